@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TMainFrm;
+class TEngBuild;
+class TReportsFrm;
+
+// What a submission path needs of the run: the program's objects, the run
+// log and FTP list, the Submit page's status labels, and the Skip and Cancel
+// requests. The Submit page implements it; the paths never reach into the
+// page's widgets themselves.
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    virtual TMainFrm& main() = 0;
+    virtual TEngBuild& engines() = 0;     // the current engine (Engine) and ExpandVariables
+    virtual TReportsFrm& reports() = 0;   // BeginPage / AddPageLine / EndPage are the driver's; paths add lines
+
+    virtual void AddLogLine(const QString& text) = 0;
+    virtual void AddFtpLine(const QString& text) = 0;
+    virtual QStringList ftpLines() const = 0;
+
+    virtual bool SkipRequested() const = 0;
+    virtual bool CancelRequested() const = 0;
+
+    // The name of the engine loaded in the Site Builder (the text of EB_SiteNameCombo).
+    virtual QString currentSiteName() const = 0;
+    // The row being submitted and its Site cell.
+    virtual int CurrentRow() const = 0;
+    virtual QString rowSite(int row) const = 0;
+
+    // Status labels and progress of the Submit page.
+    virtual void setHttpStatus(const QString& text) = 0;
+    virtual void setMailStatus(const QString& text) = 0;
+    virtual void setFtpStatus(const QString& text) = 0;
+    virtual void setHttpBytes(const QString& text) = 0;
+    virtual void setMailProgress(int percent) = 0;  // ProgressBar1, 0..100
+
+    // The hidden list that holds the HTTP response text of the current site.
+    virtual QStringList& xfer() = 0;
+};
