@@ -152,10 +152,11 @@ TAppInfoPage::TAppInfoPage(Workspace& model, TCompanyInfoPage& company, QWidget*
     for (QPlainTextEdit* memo : {longdesc, NotesToReviewer})
         connect(memo, &QPlainTextEdit::textChanged, this, &TAppInfoPage::markChanged);
 
-    connect(AppName, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!selecting_ && row >= 0)
-            profiles::runHandler(model_.dialogs(), [this] { AppNameClick(); });
-    });
+    connect(AppName, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem* current, QListWidgetItem* previous) {
+                if (!selecting_ && current)
+                    profiles::runHandler(model_.dialogs(), [this, previous] { AppNameClick(AppName->row(previous)); });
+            });
 }
 
 QLabel* TAppInfoPage::addLabel(QWidget* sheet, const char* name, const QString& caption, const QRect& geometry) {
@@ -450,8 +451,16 @@ void TAppInfoPage::selectFirstApp() {
     }
 }
 
-void TAppInfoPage::AppNameClick() {
-    // Unsaved grid changes belong to the application left behind.
+void TAppInfoPage::AppNameClick(int previousRow) {
+    const int wanted = AppName->currentRow();
+    if (previousRow >= 0 && previousRow != wanted) {
+        // Unsaved grid changes belong to the application left behind: they
+        // are asked about while it is still the one shown.
+        selectApp(previousRow);
+        if (SettleGridEdits && !SettleGridEdits())
+            return;
+        selectApp(wanted);
+    }
     model_.SiteSelectionChanged = false;
     LoadApp();
 }

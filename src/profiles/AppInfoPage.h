@@ -4,6 +4,8 @@
 #include <QPair>
 #include <QWidget>
 
+#include <functional>
+
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -101,8 +103,9 @@ public:
     void ClearAppFields();
     void BuildLongReleaseDate();
     void CheckShortName();
-    // The user picked an application in the list.
-    void AppNameClick();
+    // The user picked an application in the list; previousRow: the one
+    // shown until then (-1: none).
+    void AppNameClick(int previousRow = -1);
     // Shows the application list of the company now shown (empty when it has
     // none), and its first application.
     void showCompanyApps();
@@ -111,6 +114,10 @@ public:
     // Before the application shown is replaced by another company's: asks
     // whether to save its unsaved edits. False when the user cancelled.
     bool settleUnsavedEdits();
+    // Set by the main window: settles the Sites grid's unsaved edits (asking
+    // to save them) before another application of the list is shown; false
+    // when the user cancelled the change.
+    std::function<bool()> SettleGridEdits;
     // Wraps the long description at 72 columns (a run sends it so).
     void wrapLongDescription();
     // The help context of the inner page shown (1001 .. 1003).

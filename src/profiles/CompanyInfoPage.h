@@ -18,9 +18,9 @@ class TCompanyInfoPage final : public QWidget {
 public:
     explicit TCompanyInfoPage(Workspace& model, QWidget* parent = nullptr);
 
-    // Set by the main window: settles the shown application's unsaved edits
-    // (asking to save them) before another company replaces it; false when
-    // the user cancelled the change.
+    // Set by the main window: settles the unsaved edits of the shown
+    // application and its grid (asking to save them) before another company
+    // replaces them; false when the user cancelled the change.
     std::function<bool()> SettleAppEdits;
 
     QComboBox* compname;

@@ -361,6 +361,17 @@ void TSitesPage::enginesChanged() {
     CountSitesToPost(false);
 }
 
+bool TSitesPage::settleUnsavedEdits() {
+    if (!model_.SiteSelectionChanged || rowCount() == 0)
+        return true;
+    switch (model_.askToSave(QStringLiteral("Site Engine Info"))) {
+    case platform::Dialogs::Answer::Cancel: return false;
+    case platform::Dialogs::Answer::Yes: SaveSiteSelection(); break;
+    case platform::Dialogs::Answer::No: model_.SiteSelectionChanged = false; break;
+    }
+    return true;
+}
+
 void TSitesPage::appSaved() {
     if (rowCount() == 0)
         BuildSiteGrid();

@@ -94,6 +94,9 @@ public:
     void enginesChanged();
     // The application was saved: a grid without rows is built for it.
     void appSaved();
+    // Before the grid is replaced by another application's: asks whether to
+    // save its unsaved edits. False when the user cancelled.
+    bool settleUnsavedEdits();
     // Writes the grid to the shown application's (or appName's) selection
     // file; nothing when the grid has no rows. Throws platform::FileError.
     void SaveSiteSelection() override;

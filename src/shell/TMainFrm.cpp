@@ -72,7 +72,14 @@ bool TMainFrm::startUp()
     return model_->GWide.StartupOk;
 }
 
-TMainFrm::~TMainFrm() { FormDestroy(); }
+TMainFrm::~TMainFrm()
+{
+    FormDestroy();
+    // The pages go while the model and the expander's source they read from
+    // are still there.
+    delete PageControl1;
+    model_->setExpanderSource(nullptr);
+}
 
 void TMainFrm::createMenu()
 {
@@ -149,8 +156,13 @@ void TMainFrm::wirePages()
     connect(&m, &Workspace::gridLinesChanged, SitesSheet, &TSitesPage::setGridLines, Qt::DirectConnection);
     connect(&m, &Workspace::postingChanged, this, &TMainFrm::postingChanged, Qt::DirectConnection);
     connect(&m, &Workspace::reportsRequested, this, &TMainFrm::Mnu_ReportsClick, Qt::DirectConnection);
-    // Another company replaces the application list: its unsaved edits are asked about first.
-    CompanyInfoSheet->SettleAppEdits = [this] { return AppInfoSheet->settleUnsavedEdits(); };
+    // Another company replaces the application and its grid, another
+    // application the grid: their unsaved edits are asked about first, in
+    // the close query's order.
+    CompanyInfoSheet->SettleAppEdits = [this] {
+        return AppInfoSheet->settleUnsavedEdits() && SitesSheet->settleUnsavedEdits();
+    };
+    AppInfoSheet->SettleGridEdits = [this] { return SitesSheet->settleUnsavedEdits(); };
     SitesSheet->VerifySubmission = [this](const selection::PostStats& stats) {
         return SubmitSheet->verifySubmission(stats);
     };

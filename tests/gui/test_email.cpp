@@ -2,6 +2,7 @@
 // server, on the real main window (its fields, expander and dialogs seam).
 #include "MailDecode.h"
 #include "ProgramFixture.h"
+#include "WindowRunHost.h"
 #include "ServerProcess.h"
 
 #include "engines/EngineFiles.h"
@@ -43,24 +44,16 @@ const QString SiteAddress = QStringLiteral("submit@depot.example");
 const QString HomePage = QStringLiteral("https://home.example/postrix/");
 
 // The run as a path sees it, recording what the path does to the Submit page.
-class TestHost final : public RunHost {
+class TestHost final : public WindowRunHost {
 public:
     TestHost(TMainFrm& main, const QString& programDir, const platform::Clock& clock)
-        : main_(main),
+        : WindowRunHost(main),
           reports_(programDir + QStringLiteral("reports/"), programDir + QStringLiteral("images/"), clock) {
         reports_.BeginRun(QStringLiteral("PhotoTidy"));
         reports_.CurrentSite = Site;
         reports_.BeginPage(QStringLiteral("EMAIL"));
     }
 
-    platform::HttpClient& httpClient() override { return *main_.model().HTTP1; }
-    QTimer& httpTimer() override { return *main_.model().HTTPTimer; }
-    platform::Dialogs& dialogs() override { return main_.model().dialogs(); }
-    platform::Clock& clock() override { return main_.model().clock(); }
-    QString programDir() const override { return main_.model().programDir(); }
-    QString filesDir() const override { return main_.model().GWide.FilesDir; }
-    QString fieldText(const QString& objectName) const override { return main_.model().fieldText(objectName); }
-    TEngBuild& engines() override { return *main_.model().GWide.EngBuild; }
     TReportsFrm& reports() override { return reports_; }
     void AddLogLine(const QString& text) override { log << text; }
     void AddFtpLine(const QString& text) override { ftp << text; }
@@ -103,7 +96,6 @@ public:
     bool skip = false;
 
 private:
-    TMainFrm& main_;
     TReportsFrm reports_;
     QStringList xfer_;
 };

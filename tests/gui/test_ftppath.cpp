@@ -2,6 +2,7 @@
 // main window (its fields and expander): what is built in the files folder,
 // what arrives on the server byte for byte, and the FTP list and log lines.
 #include "ProgramFixture.h"
+#include "WindowRunHost.h"
 #include "RunProfiles.h"
 #include "ServerProcess.h"
 
@@ -78,20 +79,12 @@ std::map<QString, QByteArray> zipEntries(const QString& archive) {
 }
 
 // The run as the FTP path sees it.
-class TestHost final : public RunHost {
+class TestHost final : public WindowRunHost {
 public:
     TestHost(TMainFrm& main, const QString& programDir, const platform::Clock& clock)
-        : main_(main),
+        : WindowRunHost(main),
           reports_(programDir + QStringLiteral("reports/"), programDir + QStringLiteral("images/"), clock) {}
 
-    platform::HttpClient& httpClient() override { return *main_.model().HTTP1; }
-    QTimer& httpTimer() override { return *main_.model().HTTPTimer; }
-    platform::Dialogs& dialogs() override { return main_.model().dialogs(); }
-    platform::Clock& clock() override { return main_.model().clock(); }
-    QString programDir() const override { return main_.model().programDir(); }
-    QString filesDir() const override { return main_.model().GWide.FilesDir; }
-    QString fieldText(const QString& objectName) const override { return main_.model().fieldText(objectName); }
-    TEngBuild& engines() override { return *main_.model().GWide.EngBuild; }
     TReportsFrm& reports() override { return reports_; }
     void AddLogLine(const QString& text) override { log << text; }
     void AddFtpLine(const QString& text) override { ftp << text; }
@@ -128,7 +121,6 @@ public:
     QStringList ftpStatus;
 
 private:
-    TMainFrm& main_;
     TReportsFrm reports_;
     QStringList xfer_;
 };

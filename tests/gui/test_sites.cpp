@@ -627,3 +627,33 @@ TEST_F(SitesTest, NewAndDeletedSitesKeepUnsavedGridEdits) {
     EXPECT_TRUE(file.contains(s("Delta\xc2\xb1"))) << qPrintable(file);
     EXPECT_FALSE(file.contains(s("Beta\xc2\xb1"))) << qPrintable(file);
 }
+
+// Another application of the list replaces the grid: its unsaved edits are
+// asked about while their application is still the one shown.
+TEST_F(SitesTest, ChoosingAnotherApplicationAsksAboutUnsavedGridEdits) {
+    open();
+    QListWidget* apps = main()->AppInfoSheet->AppName;
+    apps->addItem(s("Other"));
+    page()->selectRow(0);
+    page()->SG_PopUp_ToPost->trigger(); // Alpha: post "N"
+    ASSERT_TRUE(main()->model().SiteSelectionChanged);
+    const QByteArray saved = selectionFile();
+    const QString question = s("Would you like to save Site Engine Info?");
+
+    dialogs.clear();
+    dialogs.answers << Answer::Cancel;
+    apps->setCurrentRow(1);
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
+    EXPECT_EQ(main()->AppInfoSheet->appName(), s("PhotoTidy"));
+    EXPECT_EQ(page()->cell(0, PostCol), s("N"));
+    EXPECT_TRUE(main()->model().SiteSelectionChanged);
+    EXPECT_EQ(selectionFile(), saved);
+
+    dialogs.clear();
+    dialogs.answers << Answer::Yes;
+    apps->setCurrentRow(1);
+    EXPECT_EQ(dialogs.texts(), QStringList{question});
+    EXPECT_EQ(main()->AppInfoSheet->appName(), s("Other"));
+    EXPECT_TRUE(selectionFile().startsWith("Alpha\xb1New\xb1NOT SET!\xb1NOT SET!\xb1Unknown\xb1N\r\n"))
+        << selectionFile().constData();
+}
