@@ -173,3 +173,80 @@ TEST(FileOps, FolderAndFileOperations)
     EXPECT_TRUE(files::deleteDirectory(sub));
     EXPECT_FALSE(files::directoryExists(sub));
 }
+
+TEST(NameRule, RefusesNamesThatCannotBecomeFileNames)
+{
+    using files::NameKind;
+    const struct {
+        const char* name;  // UTF-8
+        NameKind kind;
+        const char* refusedFor;  // a part of the reason; nullptr: accepted
+    } cases[] = {
+        {"Acme Inc.", NameKind::Company, nullptr},
+        {"...x", NameKind::Application, nullptr},
+        {"\xe2\x82\xac-Tool \xc3\xa9t\xc3\xa9", NameKind::Application, nullptr},  // "€" and "é" are Windows-1252
+        {"", NameKind::Site, nullptr},
+        {"a/b", NameKind::Company, "\"/\""},
+        {"a\\b", NameKind::Site, "\"/\""},
+        {".", NameKind::Application, "cannot be used"},
+        {"..", NameKind::ShortName, "cannot be used"},
+        {"tab\there", NameKind::Company, "control"},
+        {"c1\xc2\x81", NameKind::Company, "control"},  // U+0081: a byte 1252 leaves undefined
+        {"\xc5\x81\xc3\xb3""d\xc5\xba", NameKind::Company, "\"\xc5\x81\""},  // "Łódź"
+        {"\xd0\x9f\xd1\x80\xd0\xbe", NameKind::Application, "\"\xd0\x9f\""},  // Cyrillic
+        {"ab\xe8\xbd\xaf\xe4\xbb\xb6", NameKind::Site, "\"\xe8\xbd\xaf\""},    // CJK
+        {"a\xf0\x9f\x98\x80", NameKind::ShortName, "\"\xf0\x9f\x98\x80\""},   // outside the BMP, whole
+        {"A\xc2\xb1" "B", NameKind::Site, "separates the fields"},             // "±"
+        {"A\xc2\xb1" "B", NameKind::Company, nullptr},
+        {"A\xc2\xb1" "B", NameKind::Application, nullptr},
+    };
+    for (const auto& c : cases) {
+        const QString reason = files::invalidNameReason(QString::fromUtf8(c.name), c.kind);
+        if (c.refusedFor)
+            EXPECT_TRUE(reason.contains(QString::fromUtf8(c.refusedFor))) << c.name << ": " << reason.toStdString();
+        else
+            EXPECT_TRUE(reason.isEmpty()) << c.name << ": " << reason.toStdString();
+    }
+}
+
+// The longest name the rule takes can be written, and replaced, under each
+// of the names made from it; one byte more could not be replaced, as the
+// atomic write then goes through a temporary name that is longer still.
+TEST(NameRule, TheLongestNameFitsTheFileSystemExactly)
+{
+    using files::NameKind;
+    TempProgramDir dir;
+    const struct {
+        NameKind kind;
+        QStringList suffixes;  // the file names made from a name of this kind, longest first
+    } kinds[] = {
+        {NameKind::Company, {QStringLiteral(" Apps.dat"), QStringLiteral(".dat")}},
+        {NameKind::Application,
+         {QStringLiteral("_SITES.dat"), QStringLiteral(".dat"), QStringLiteral(".lds"), QStringLiteral(".nts")}},
+        {NameKind::Site,
+         {QStringLiteral(" EMAIL_UPDATE.scp"), QStringLiteral(" HTTP_UPDATE.scp"), QStringLiteral(" Cat1.cat"),
+          QStringLiteral(".ini")}},
+        {NameKind::ShortName, {QStringLiteral(".zip")}},
+    };
+    for (const auto& k : kinds) {
+        QString name = QStringLiteral("n");
+        while (files::invalidNameReason(name + u'n', k.kind).isEmpty() && name.size() < 1000)
+            name += u'n';
+        const QString longer = name + u'n';
+        EXPECT_TRUE(files::invalidNameReason(longer, k.kind).contains(QLatin1String("too long")));
+        for (const QString& suffix : k.suffixes) {
+            for (int replace = 0; replace < 2; ++replace)
+                EXPECT_EQ(writeErrorOf(dir.file(name + suffix)), QString()) << name.size() << suffix.toStdString();
+            EXPECT_TRUE(QFile::remove(dir.file(name + suffix)));
+        }
+        writeErrorOf(dir.file(longer + k.suffixes.first()));
+        EXPECT_NE(writeErrorOf(dir.file(longer + k.suffixes.first())), QString()) << longer.size();
+
+        // The limit counts bytes of the file name, not characters.
+        const QString wide = QString(name.size() / 2, QChar(0xE9)) + name.right(name.size() % 2);
+        EXPECT_EQ(files::invalidNameReason(wide, k.kind), QString());
+        for (int replace = 0; replace < 2; ++replace)
+            EXPECT_EQ(writeErrorOf(dir.file(wide + k.suffixes.first())), QString());
+        EXPECT_FALSE(files::invalidNameReason(wide + QChar(0xE9), k.kind).isEmpty());
+    }
+}
