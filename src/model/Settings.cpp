@@ -3,6 +3,8 @@
 #include "platform/FileError.h"
 #include "platform/IniFile.h"
 
+#include <algorithm>
+
 namespace settings_file {
 
 void readSeven(const QString& path, Settings& s)
@@ -13,8 +15,11 @@ void readSeven(const QString& path, Settings& s)
     s.NAME = ini.readString(Section, QStringLiteral("NAME"));
     s.PROXY = ini.readString(Section, QStringLiteral("PROXY"));
     s.PORT = ini.readString(Section, QStringLiteral("PORT"), QStringLiteral("80"));
-    s.FTPRetries = ini.readInteger(Section, QStringLiteral("FTPRetries"), 3);
-    s.HTTPTimeOut = ini.readInteger(Section, QStringLiteral("HTTPTimeOut"), 60);
+    // The file may hold anything a user typed: a time-out of 0 or a huge retry
+    // count would end every post at once or make a run endless.
+    s.FTPRetries = std::clamp(ini.readInteger(Section, QStringLiteral("FTPRetries"), 3), MinFTPRetries, MaxFTPRetries);
+    s.HTTPTimeOut =
+        std::clamp(ini.readInteger(Section, QStringLiteral("HTTPTimeOut"), 60), MinHTTPTimeOut, MaxHTTPTimeOut);
 }
 
 void readAll(const QString& path, Settings& s)

@@ -19,8 +19,15 @@ namespace settings_file {
 inline const QString FileName = QStringLiteral("settings.dat");
 inline const QString Section = QStringLiteral("SETTINGS");
 
+// The ranges the Settings dialog offers; numbers read from the file are
+// clamped into them as the dialog's spin controls clamp.
+inline constexpr int MinFTPRetries = 0;
+inline constexpr int MaxFTPRetries = 50;
+inline constexpr int MinHTTPTimeOut = 10;
+inline constexpr int MaxHTTPTimeOut = 60;
+
 // Reads "SMTP" to "HTTPTimeOut" in that order into the record; a missing file
-// or key gives the defaults.
+// or key gives the defaults, a number outside its range the nearest bound.
 void readSeven(const QString& path, Settings& settings);
 // Also reads "UseGridLines" (default off).
 void readAll(const QString& path, Settings& settings);

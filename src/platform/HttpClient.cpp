@@ -4,6 +4,7 @@
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
 
+#include <QFile>
 #include <QPointer>
 #include <QSaveFile>
 
@@ -16,14 +17,15 @@ struct SlistDeleter {
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
-// libcurl refuses a URL holding blanks or control characters; a value
-// expanded into the URL ("My App") must still reach the site.
+// libcurl refuses a URL holding blanks or control characters, and takes a
+// "#" as the start of a fragment that it never sends; a value expanded into
+// the URL ("My App", "C# editor") must still reach the site whole.
 QByteArray escapeUnsafe(const QByteArray& url) {
     QByteArray out;
     out.reserve(url.size());
     for (const char c : url) {
         const auto byte = static_cast<uchar>(c);
-        if (byte <= 0x20 || byte == 0x7F)
+        if (byte <= 0x20 || byte == 0x7F || byte == '#')
             out += '%' + QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
         else
             out += c;
@@ -92,8 +94,14 @@ bool HttpClient::perform(Action action) {
     const QByteArray url = escapeUnsafe(text::toCp1252(url_));
     const QByteArray userAgent = text::toCp1252(userAgent_);
     const QByteArray proxyHost = text::toCp1252(proxyHost_);
+    const QByteArray caFile = QFile::encodeName(caFile_);
     curl_easy_setopt(easy_, CURLOPT_URL, url.constData());
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
+    // HTTP/2 status lines carry no reason phrase, and the run tells an
+    // accepted redirect by it ("151: 302 Found").
+    curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    if (!caFile_.isEmpty())
+        curl_easy_setopt(easy_, CURLOPT_CAINFO, caFile.constData());
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);

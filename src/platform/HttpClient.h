@@ -36,6 +36,9 @@ class BlockingTransfer;
 // fire from get()/post() after the wait, before they return. Each fires only
 // when it applies: a refused connection gives error alone.
 //
+// Requests go out as HTTP/1.1, also over TLS where a server would offer
+// HTTP/2, so that every status line carries its reason phrase.
+//
 // Failures (error event, errorCode(), errorText()):
 //   a final status >= 300    code 151, text "151: " + status + " " + reason
 //                            phrase of the status line ("151: 302 Found");
@@ -66,7 +69,8 @@ public:
     ~HttpClient() override;
 
     // The URL goes out as Windows-1252 bytes, as the program's texts are;
-    // blanks and control characters in it are sent %-escaped ("%20").
+    // blanks, control characters and "#" in it are sent %-escaped ("%20",
+    // "%23"): nothing of it is taken for a fragment and left unsent.
     void setUrl(const QString& url) { url_ = url; }
     QString url() const { return url_; }
     // The body of post(), sent byte for byte; get() sends none.
@@ -90,6 +94,11 @@ public:
     // (error 28). 0, the default, leaves the bound to the caller's timer.
     void setTimeout(int seconds) { timeout_ = seconds; }
     int timeout() const { return timeout_; }
+    // Certificates (PEM) that HTTPS servers are checked against instead of
+    // the system's; empty (the default): the system's. Verification itself
+    // is never turned off.
+    void setCaFile(const QString& path) { caFile_ = path; }
+    QString caFile() const { return caFile_; }
 
     // Perform the request and return when it has ended: true when the answer
     // came whole with a status below 300. A call made while a request is in
@@ -135,6 +144,7 @@ private:
     quint16 proxyPort_ = 80;
     QString localFile_;
     int timeout_ = 0;
+    QString caFile_;
 
     Action action_ = Action::Idle;
     BlockingTransfer* transfer_ = nullptr; // set while get()/post() wait

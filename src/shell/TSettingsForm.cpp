@@ -64,8 +64,8 @@ TSettingsForm::TSettingsForm(Workspace& model, QWidget* parent) : QDialog(parent
     portedit = edit(page, "portedit");
     portedit->setText(QStringLiteral("80"));
     portedit->setFixedWidth(60);
-    MaxRetrySpin = spin(page, "MaxRetrySpin", 0, 50, 3);
-    HTTPTimeOutSpin = spin(page, "HTTPTimeOutSpin", 10, 60, 60);
+    MaxRetrySpin = spin(page, "MaxRetrySpin", settings_file::MinFTPRetries, settings_file::MaxFTPRetries, 3);
+    HTTPTimeOutSpin = spin(page, "HTTPTimeOutSpin", settings_file::MinHTTPTimeOut, settings_file::MaxHTTPTimeOut, 60);
 
     auto* proxy = new QWidget;
     auto* proxyRow = new QHBoxLayout(proxy);

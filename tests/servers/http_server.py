@@ -1,17 +1,26 @@
 #!/usr/bin/python3
 """HTTP server for the tests, on 127.0.0.1 and a free port.
 
-    http_server.py LOGFILE [FILES_DIR]
+    http_server.py LOGFILE [FILES_DIR] [--tls CERT_DIR]
 
 Prints "PORT <n>" once it listens. Every request is appended to LOGFILE as
 one JSON line: method, path (as sent: an absolute URI when the request came
 through a proxy), proxied, the path without scheme and host (target),
-headers (names in lower case) and the body (bytes as Latin-1 code points).
+headers (names in lower case), the body (bytes as Latin-1 code points) and
+alpn (the protocol agreed in the TLS handshake, null without TLS).
+
+--tls CERT_DIR  serve HTTPS: a self-signed certificate for 127.0.0.1 is made
+                into CERT_DIR/cert.pem (the client's CA file) and
+                CERT_DIR/key.pem; the handshake offers "h2" before
+                "http/1.1". A client that agrees on h2 gets one log line
+                {"alpn": "h2"} and the connection is closed unanswered.
 
 Routes (the target's path; query strings are ignored unless named):
   /ok, anything not listed     200, short text body
   /chunks?n=N&size=S&ms=T      200, N blocks of S bytes, T ms apart
   /huge?size=N                 200, N bytes streamed in 64 KiB blocks
+  /endless                     200 without a length, then text blocks of
+                               64 KiB without end, until the client goes away
   /redirect/REASON             302 with that reason phrase (URL-decoded)
   /status/CODE[/REASON]        that status, with the given or standard reason
   /hang?s=N                    reads the request, answers nothing, waits until
@@ -25,6 +34,8 @@ import json
 import os
 import select
 import socket
+import ssl
+import subprocess
 import sys
 import threading
 import time
@@ -41,6 +52,26 @@ class Handler(BaseHTTPRequestHandler):
     def log_message(self, format, *args):  # keep the test output quiet
         pass
 
+    def alpn(self):
+        return self.request.selected_alpn_protocol() if isinstance(self.request, ssl.SSLSocket) else None
+
+    def write_log(self, entry):
+        with LOG_LOCK:
+            with open(self.server.log_path, "a", encoding="utf-8") as log:
+                log.write(json.dumps(entry) + "\n")
+
+    def setup(self):
+        if isinstance(self.request, ssl.SSLSocket):
+            self.request.settimeout(10)
+            self.request.do_handshake()
+        super().setup()
+
+    def handle(self):
+        if self.alpn() == "h2":
+            self.write_log({"alpn": "h2"})  # this server speaks no HTTP/2
+            return
+        super().handle()
+
     def record(self, body):
         parsed = urllib.parse.urlsplit(self.path)
         entry = {
@@ -50,10 +81,9 @@ class Handler(BaseHTTPRequestHandler):
             "target": urllib.parse.urlunsplit(("", "", parsed.path, parsed.query, "")),
             "headers": {k.lower(): v for k, v in self.headers.items()},
             "body": body.decode("latin-1"),
+            "alpn": self.alpn(),
         }
-        with LOG_LOCK:
-            with open(self.server.log_path, "a", encoding="utf-8") as log:
-                log.write(json.dumps(entry) + "\n")
+        self.write_log(entry)
         return parsed
 
     def read_body(self):
@@ -114,6 +144,15 @@ class Handler(BaseHTTPRequestHandler):
             while left > 0:
                 out.write(block[: min(left, len(block))])
                 left -= min(left, len(block))
+        elif path == "/endless":
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html")
+            self.send_header("Connection", "close")
+            self.end_headers()
+            self.close_connection = True
+            block = b"<p>more</p>\n" * 5461
+            while True:
+                out.write(block)
         elif path.startswith("/redirect/"):
             out.write(self.answer(302, b"moved", reason=path[len("/redirect/"):]))
         elif path.startswith("/status/"):
@@ -149,13 +188,34 @@ class Handler(BaseHTTPRequestHandler):
             out.write(self.answer(200, b"hello from the test server"))
 
 
+def tls_context(cert_dir):
+    cert = os.path.join(cert_dir, "cert.pem")
+    key = os.path.join(cert_dir, "key.pem")
+    subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                    "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                    "-keyout", key, "-out", cert], check=True, capture_output=True)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(cert, key)
+    context.set_alpn_protocols(["h2", "http/1.1"])
+    return context
+
+
 def main():
-    if len(sys.argv) < 2:
-        sys.exit("usage: http_server.py LOGFILE [FILES_DIR]")
+    args = sys.argv[1:]
+    cert_dir = None
+    if "--tls" in args:
+        at = args.index("--tls")
+        cert_dir = args[at + 1]
+        del args[at:at + 2]
+    if len(args) < 1:
+        sys.exit("usage: http_server.py LOGFILE [FILES_DIR] [--tls CERT_DIR]")
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
-    server.log_path = sys.argv[1]
-    server.files_dir = sys.argv[2] if len(sys.argv) > 2 else None
+    server.log_path = args[0]
+    server.files_dir = args[1] if len(args) > 1 else None
+    if cert_dir:
+        server.socket = tls_context(cert_dir).wrap_socket(server.socket, server_side=True,
+                                                          do_handshake_on_connect=False)
     print("PORT %d" % server.server_address[1], flush=True)
     try:
         server.serve_forever()

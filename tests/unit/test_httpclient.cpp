@@ -15,7 +15,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <ostream>
 #include <stdexcept>
+
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 using platform::HttpClient;
 
@@ -125,7 +130,8 @@ TEST_F(HttpClientTest, PostSendsBodyContentTypeAndUserAgentAsGiven) {
 
 TEST_F(HttpClientTest, GetSendsNeitherBodyNorContentType) {
     HttpClient client;
-    client.setUrl(url(QStringLiteral("/script.cgi?a=1%20b=2&name=My App\t1")));
+    // A "#" would start a fragment that is never sent: "C# editor" must arrive whole.
+    client.setUrl(url(QStringLiteral("/script.cgi?a=1%20b=2&name=My App\t1&desc=C#%20editor#2")));
     client.setContentType(QStringLiteral("application/x-www-form-urlencoded"));
     client.setPostData("left over from a post");
     client.setUserAgent(QStringLiteral("PostrixWeb"));
@@ -134,7 +140,8 @@ TEST_F(HttpClientTest, GetSendsNeitherBodyNorContentType) {
     const QList<QJsonObject> seen = requests();
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen[0][u"method"].toString(), QStringLiteral("GET"));
-    EXPECT_EQ(seen[0][u"path"].toString(), QStringLiteral("/script.cgi?a=1%20b=2&name=My%20App%091"));
+    EXPECT_EQ(seen[0][u"path"].toString(),
+              QStringLiteral("/script.cgi?a=1%20b=2&name=My%20App%091&desc=C%23%20editor%232"));
     EXPECT_TRUE(bodyOf(seen[0]).isEmpty());
     EXPECT_FALSE(seen[0][u"headers"].toObject().contains(u"content-type"));
     EXPECT_EQ(headerOf(seen[0], "user-agent"), QStringLiteral("PostrixWeb"));
@@ -402,6 +409,52 @@ TEST_F(HttpClientTest, RequestsStartedInsideAnotherRequestsWait) {
     EXPECT_EQ(outerEvents.body.size(), 400);
     EXPECT_TRUE(outer.succeeded());
     EXPECT_EQ(requests().size(), 2);
+}
+
+// A server that would rather speak HTTP/2 gets HTTP/1.1, so a redirect keeps
+// the reason phrase the run looks for; the server's certificate is still checked.
+TEST(HttpsClientTest, SpeaksHttp11SoThatRedirectsKeepTheirReason) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString log = dir.filePath(QStringLiteral("requests.log"));
+    ServerProcess server;
+    ASSERT_TRUE(server.start(QStringLiteral("http_server.py"), {log, QStringLiteral("--tls"), dir.path()}))
+        << server.error().toStdString();
+    const auto lastAlpn = [&log] {
+        QFile file(log);
+        QByteArray last;
+        if (file.open(QIODevice::ReadOnly))
+            while (!file.atEnd())
+                if (const QByteArray line = file.readLine().trimmed(); !line.isEmpty())
+                    last = line;
+        return QJsonDocument::fromJson(last).object()[u"alpn"].toString();
+    };
+
+    const struct {
+        const char* path;
+        bool ok;
+        const char* text;
+    } cases[] = {
+        {"/redirect/Found", false, "151: 302 Found"},
+        {"/redirect/Moved%20Temporarily", false, "151: 302 Moved Temporarily"},
+        {"/redirect/Document%20Found", false, "151: 302 Document Found"},
+        {"/ok", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        QFile::remove(log);
+        HttpClient client;
+        client.setCaFile(dir.filePath(QStringLiteral("cert.pem")));
+        client.setUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(server.port()).arg(QLatin1String(c.path)));
+        EXPECT_EQ(client.get(), c.ok);
+        EXPECT_EQ(client.errorText(), QLatin1String(c.text));
+        EXPECT_EQ(lastAlpn(), QStringLiteral("http/1.1"));
+    }
+
+    HttpClient unchecked;
+    unchecked.setUrl(QStringLiteral("https://127.0.0.1:%1/ok").arg(server.port()));
+    EXPECT_FALSE(unchecked.get()) << "a self-signed certificate is refused";
+    EXPECT_EQ(unchecked.errorCode(), CURLE_PEER_FAILED_VERIFICATION);
 }
 
 } // namespace
