@@ -2,9 +2,12 @@
 
 #include "HelpFile.h"
 #include "engines/EngineFiles.h"
+#include "platform/FileError.h"
 #include "platform/FileOps.h"
 #include "platform/TextFile.h"
 #include "reports/ReportPictures.h"
+
+#include <algorithm>
 
 TGWide::TGWide() = default;
 
@@ -41,18 +44,61 @@ void TGWide::MakeFolders(const QString& programDir)
             platform::files::createDirectory(dir);
 }
 
+namespace {
+
+using platform::files::NameKind;
+
+bool usableName(const QString& name, NameKind kind)
+{
+    return platform::files::invalidNameReason(name, kind).isEmpty();
+}
+
+// List files are replaced whole; a failure is reported as the list file
+// that could not be created.
+void writeList(const QString& path, const QStringList& names)
+{
+    try {
+        platform::text::writeLines(path, names);
+    } catch (const platform::FileError&) {
+        throw platform::FileError::cannotCreate(path);
+    }
+}
+
+} // namespace
+
+QStringList TGWide::LoadCompanyList() const
+{
+    QStringList names = platform::text::readLines(companiesFile());
+    // A hand-edited name such as "../x" would reach files outside the program folder.
+    names.removeIf([](const QString& name) { return name.isEmpty() || !usableName(name, NameKind::Company); });
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return names;
+}
+
+void TGWide::SaveCompanyList(const QStringList& names) const
+{
+    writeList(companiesFile(), names);
+}
+
 QStringList TGWide::LoadAppList(const QString& company) const
 {
-    if (company.isEmpty() || !platform::files::fileExists(appListFile(company)))
+    if (company.isEmpty() || !usableName(company, NameKind::Company) ||
+        !platform::files::fileExists(appListFile(company)))
         return {};
-    return platform::text::readLines(appListFile(company));
+    QStringList names = platform::text::readLines(appListFile(company));
+    names.removeIf([](const QString& name) { return !usableName(name, NameKind::Application); });
+    return names;
 }
 
 void TGWide::SaveAppList(const QString& company, const QStringList& names) const
 {
     if (company.isEmpty())
         return;
-    platform::text::writeLines(appListFile(company), names);
+    if (!usableName(company, NameKind::Company))
+        throw platform::FileError::cannotCreate(appListFile(company));
+    writeList(appListFile(company), names);
 }
 
 void TGWide::FreeEngineObjects()

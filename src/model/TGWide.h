@@ -46,8 +46,17 @@ public:
     void MakeFolders(const QString& programDir);
     void CreateEngineObjects(platform::Dialogs& dialogs, platform::Clock& clock, ExpanderSource* source);
     void FreeEngineObjects();
-    // The company's application list; empty when it has none.
+    // The company list, sorted without regard to case (equal names keep the
+    // file's order). Names that cannot be file names and empty lines are
+    // left out.
+    QStringList LoadCompanyList() const;
+    // Throws FileError "Cannot create file %s".
+    void SaveCompanyList(const QStringList& names) const;
+    // The company's application list, without the names that cannot be file
+    // names; empty when it has none or the company name cannot be a file name.
     QStringList LoadAppList(const QString& company) const;
+    // Throws FileError "Cannot create file %s", also for a company name that
+    // cannot be a file name.
     void SaveAppList(const QString& company, const QStringList& names) const;
 
     // The company list file and a company's application list file.

@@ -151,6 +151,12 @@ void writeFileAtomic(const QString& path, const QByteArray& bytes)
         throw FileError::unableToWrite(path);
 }
 
+qint64 fileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir() ? info.size() : -1;
+}
+
 bool readFile(const QString& path, QByteArray& bytes)
 {
     bytes.clear();
@@ -193,7 +199,7 @@ QString invalidFileNameReason(const QString& name)
         while (i < held.size() && held[i] == name[i])
             ++i;
         const QString c = name.mid(i, name[i].isHighSurrogate() ? 2 : 1);
-        return QStringLiteral("The name may not contain \"%1\", because the list files cannot hold it.").arg(c);
+        return QStringLiteral("The name may not contain \"%1\", because the program's files cannot hold it.").arg(c);
     }
     return {};
 }

@@ -34,6 +34,8 @@ QList<Entry> listDirectory(const QString& path);
 // target, so a crash never leaves a half-written file. Throws FileError
 // "Unable to write to %s" with the target path on failure.
 void writeFileAtomic(const QString& path, const QByteArray& bytes);
+// The size of a file in bytes; -1 when it is no file.
+qint64 fileSize(const QString& path);
 // Reads the whole file; false when it does not exist or cannot be read.
 bool readFile(const QString& path, QByteArray& bytes);
 

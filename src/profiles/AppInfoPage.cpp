@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 
@@ -71,14 +72,48 @@ void setValue(QWidget* field, const QString& text) {
         setChoice(box, text);
 }
 
-QStringList memoLines(const QPlainTextEdit* memo) {
-    return platform::text::splitLines(memo->toPlainText());
+using platform::files::NameKind;
+
+bool usableName(const QString& name, NameKind kind) {
+    return platform::files::invalidNameReason(name, kind).isEmpty();
 }
 
-void loadMemo(QPlainTextEdit* memo, const QString& path) {
+// The memo's lines as typed. QPlainTextEdit::toPlainText would turn a
+// non-breaking space into a blank; the raw text keeps it. A last empty line
+// is a line too, so that a file ending in an empty line keeps it.
+QStringList memoLines(const QPlainTextEdit* memo) {
+    QString text = memo->document()->toRawText();
+    if (text.isEmpty())
+        return {};
+    for (QChar& c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
+            c = QLatin1Char('\n');
+    return text.split(QLatin1Char('\n'));
+}
+
+// A memo's file larger than this is not loaded: one long line of it would
+// keep the window busy for many seconds and take gigabytes to lay out.
+constexpr qint64 MaxMemoFileBytes = 1 << 20;
+
+enum class MemoLoad { Missing, Loaded, TooLarge };
+
+MemoLoad loadMemo(QPlainTextEdit* memo, const QString& path) {
+    if (platform::files::fileSize(path) > MaxMemoFileBytes) {
+        memo->clear();
+        // Read-only: saving the profile must not replace the file with the empty memo.
+        memo->setReadOnly(true);
+        return MemoLoad::TooLarge;
+    }
     QStringList lines;
-    if (platform::text::readLinesIfExists(path, lines))
-        memo->setPlainText(lines.join(QLatin1Char('\n')));
+    if (!platform::text::readLinesIfExists(path, lines))
+        return MemoLoad::Missing;
+    memo->setPlainText(lines.join(QLatin1Char('\n')));
+    return MemoLoad::Loaded;
+}
+
+void saveMemo(const QPlainTextEdit* memo, const QString& path) {
+    if (!memo->isReadOnly())
+        platform::text::writeLines(path, memoLines(memo));
 }
 
 } // namespace
@@ -499,7 +534,9 @@ bool TAppInfoPage::settleUnsavedEdits() {
 }
 
 void TAppInfoPage::wrapLongDescription() {
-    QString wrapped = WrapText(longdesc->toPlainText(), 72);
+    if (longdesc->isReadOnly())
+        return;
+    QString wrapped = WrapText(memoLines(longdesc).join(QLatin1Char('\n')), 72);
     // The memo holds lines, not line ends: without the last break, a second
     // run does not add an empty line.
     wrapped.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -511,21 +548,54 @@ void TAppInfoPage::wrapLongDescription() {
 
 void TAppInfoPage::LoadApp() {
     const QString name = appName();
-    if (name.isEmpty())
+    if (name.isEmpty() || !usableName(name, NameKind::Application))
         return;
     const platform::BusyCursor busy;
     const platform::IniFile profile(profilePath(name));
-    for (const auto& [key, field] : keys_)
-        if (key != NameKey)
-            setValue(field, profile.readString(AppSection, key));
-    try {
-        loadMemo(longdesc, model_.GWide.DataDir + name + QStringLiteral(".lds"));
-        loadMemo(NotesToReviewer, model_.GWide.DataDir + name + QStringLiteral(".nts"));
-    } catch (...) {
-        // A description that cannot be read leaves the memo as it was.
+    for (const auto& [key, field] : keys_) {
+        if (key == NameKey)
+            continue;
+        const QString value = profile.readString(AppSection, key);
+        setValue(field, field == char8name ? loadedShortName(value) : value);
+    }
+    for (QPlainTextEdit* memo : {longdesc, NotesToReviewer}) {
+        const QString path = memoPath(memo, name);
+        memo->setReadOnly(false);
+        MemoLoad loaded = MemoLoad::Missing;
+        try {
+            loaded = loadMemo(memo, path);
+        } catch (...) {
+            // A description that cannot be read leaves the memo as it was.
+        }
+        if (loaded == MemoLoad::TooLarge && window()->isVisible()) {
+            model_.dialogs().beep();
+            model_.dialogs().message(QStringLiteral("%1 is too large to be loaded (%2 bytes, at most %3). It is kept "
+                                                    "as it is and not sent.")
+                                         .arg(path)
+                                         .arg(platform::files::fileSize(path))
+                                         .arg(MaxMemoFileBytes));
+        }
     }
     BuildLongReleaseDate();
     emit model_.appShown(name);
+}
+
+QString TAppInfoPage::memoPath(const QPlainTextEdit* memo, const QString& app) const {
+    return model_.GWide.DataDir + app + (memo == longdesc ? QStringLiteral(".lds") : QStringLiteral(".nts"));
+}
+
+QString TAppInfoPage::loadedShortName(const QString& stored) const {
+    // The 8-character name becomes the name of a file in files/ and on the
+    // FTP server: one edited by hand into "../x" must not be used.
+    const QString reason = platform::files::invalidNameReason(stored, NameKind::ShortName);
+    if (reason.isEmpty())
+        return stored;
+    if (window()->isVisible()) {
+        model_.dialogs().beep();
+        model_.dialogs().message(
+            QStringLiteral("The 8 Character Name \"%1\" of %2 was left out. %3").arg(stored, appName(), reason));
+    }
+    return {};
 }
 
 void TAppInfoPage::SaveApp() {
@@ -533,15 +603,15 @@ void TAppInfoPage::SaveApp() {
     if (name.isEmpty())
         return;
     const QString path = profilePath(name);
-    profiles::ensureWritableName(name, path);
+    profiles::ensureWritableName(name, NameKind::Application, path);
     platform::IniFile profile(path);
     for (const auto& [key, value] : company_.profileValues())
         profile.writeString(CompanySection, key, value);
     for (const auto& [key, field] : keys_)
         profile.writeString(AppSection, key, key == NameKey ? name : valueOf(field));
     profile.updateFile();
-    platform::text::writeLines(model_.GWide.DataDir + name + QStringLiteral(".lds"), memoLines(longdesc));
-    platform::text::writeLines(model_.GWide.DataDir + name + QStringLiteral(".nts"), memoLines(NotesToReviewer));
+    saveMemo(longdesc, memoPath(longdesc, name));
+    saveMemo(NotesToReviewer, memoPath(NotesToReviewer, name));
     model_.AppSaved = true;
 }
 
@@ -585,7 +655,8 @@ void TAppInfoPage::NewApplication() {
                     QString());
                 return false;
             }
-            return profiles::fileNameAccepted(model_.dialogs(), QStringLiteral("APP NAME INVALID"), entered);
+            return profiles::fileNameAccepted(model_.dialogs(), QStringLiteral("APP NAME INVALID"), entered,
+                                              NameKind::Application);
         });
     if (name.isEmpty())
         return;
@@ -628,8 +699,9 @@ void TAppInfoPage::DeleteApplication() {
         }
         delete item;
     }
+    // The name comes from a list file, which may have been edited by hand.
     const QString selection = model_.GWide.DataDir + name + QStringLiteral("_SITES.dat");
-    if (platform::files::fileExists(selection))
+    if (usableName(name, NameKind::Application) && platform::files::fileExists(selection))
         platform::files::deleteFile(selection);
     if (AppName->count() == 0) {
         ClearAppFields();
@@ -647,8 +719,10 @@ void TAppInfoPage::ClearAppFields() {
                             dl1_32,     dl2_32,     dl3_32,     dl4_32,    dl1_16,     dl2_16,  dl3_16,      dl4_16,
                             screenshot, URLGifEdit, URLIcoEdit, localpath, shortdesc})
         edit->clear();
-    longdesc->clear();
-    NotesToReviewer->clear();
+    for (QPlainTextEdit* memo : {longdesc, NotesToReviewer}) {
+        memo->setReadOnly(false);
+        memo->clear();
+    }
 }
 
 void TAppInfoPage::BuildLongReleaseDate() {
@@ -658,9 +732,13 @@ void TAppInfoPage::BuildLongReleaseDate() {
 
 void TAppInfoPage::CheckShortName() {
     const QString text = char8name->text();
-    if (profiles::shortNameRejected(text)) {
+    // Pasted text passes the key filter: what cannot be a file name is refused too.
+    const QString refused = profiles::shortNameRejected(text)
+                                ? QStringLiteral("You can only have alpha-numeric values in this field.")
+                                : platform::files::invalidNameReason(text, NameKind::ShortName);
+    if (!refused.isEmpty()) {
         model_.dialogs().beep();
-        model_.dialogs().message(QStringLiteral("You can only have alpha-numeric values in this field."));
+        model_.dialogs().message(refused);
         char8name->clear();
         // After the focus change that led here has ended.
         QTimer::singleShot(0, char8name, [this] { char8name->setFocus(Qt::OtherFocusReason); });

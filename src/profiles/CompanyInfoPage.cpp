@@ -6,7 +6,6 @@
 #include "ProfileRules.h"
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
-#include "platform/TextFile.h"
 #include "model/Workspace.h"
 #include "platform/Cursor.h"
 
@@ -18,6 +17,10 @@
 namespace {
 
 const QString Section = QStringLiteral("COMPANY");
+
+bool usableName(const QString& name) {
+    return platform::files::invalidNameReason(name, platform::files::NameKind::Company).isEmpty();
+}
 
 constexpr int LabelX = 8, LabelWidth = 150, FieldX = 160, FieldWidth = 280, RowHeight = 22, RowPitch = 27;
 
@@ -117,10 +120,7 @@ QList<QPair<QString, QString>> TCompanyInfoPage::profileValues() const {
 }
 
 void TCompanyInfoPage::LoadCompanyList() {
-    QStringList sorted;
-    for (const QString& name : platform::text::readLines(model_.GWide.companiesFile()))
-        if (!name.isEmpty())
-            sorted.insert(profiles::sortedPosition(sorted, name), name);
+    const QStringList sorted = model_.GWide.LoadCompanyList();
     {
         const profiles::FlagScope programmatic(selecting_);
         compname->clear();
@@ -138,7 +138,7 @@ void TCompanyInfoPage::LoadCompany() {
         return;
     const platform::BusyCursor busy;
     const QString path = profilePath(companyName());
-    if (companyName().isEmpty() || !platform::files::fileExists(path))
+    if (companyName().isEmpty() || !usableName(companyName()) || !platform::files::fileExists(path))
         return;
     const platform::IniFile profile(path);
     // The name shown stays the list's entry: "CONAME" only repeats it.
@@ -152,13 +152,17 @@ void TCompanyInfoPage::SaveCompany() {
     if (name.isEmpty())
         return;
     const platform::BusyCursor busy;
+    writeProfile(name, profileValues());
+    model_.CompanySaved = true;
+}
+
+void TCompanyInfoPage::writeProfile(const QString& name, const QList<QPair<QString, QString>>& values) const {
     const QString path = profilePath(name);
-    profiles::ensureWritableName(name, path);
+    profiles::ensureWritableName(name, platform::files::NameKind::Company, path);
     platform::IniFile profile(path);
-    for (const auto& [key, value] : profileValues())
+    for (const auto& [key, value] : values)
         profile.writeString(Section, key, value);
     profile.updateFile();
-    model_.CompanySaved = true;
 }
 
 void TCompanyInfoPage::NewCompany() {
@@ -170,27 +174,43 @@ void TCompanyInfoPage::NewCompany() {
                                       QString());
                 return false;
             }
-            return profiles::fileNameAccepted(model_.dialogs(), QStringLiteral("COMPANY NAME INVALID"), entered);
+            return profiles::fileNameAccepted(model_.dialogs(), QStringLiteral("COMPANY NAME INVALID"), entered,
+                                              platform::files::NameKind::Company);
         });
     if (name.isEmpty() || !appEditsSettled())
         return;
 
+    // The new profile (only the name) first, then the list: when either
+    // cannot be written, the page, the list and the applications shown stay
+    // with the company shown before.
+    const platform::BusyCursor busy;
+    QList<QPair<QString, QString>> empty{{QStringLiteral("CONAME"), name}, {QStringLiteral("BHSID"), QString()}};
+    for (const auto& field : fields_)
+        empty.append({field.first, QString()});
+    const bool hadProfile = platform::files::fileExists(profilePath(name));
+    writeProfile(name, empty);
+    QStringList names = companyList();
+    const int position = profiles::sortedPosition(names, name);
+    names.insert(position, name);
+    try {
+        model_.GWide.SaveCompanyList(names);
+    } catch (...) {
+        if (!hadProfile)
+            platform::files::deleteFile(profilePath(name));
+        throw;
+    }
+
     {
         const profiles::FlagScope loading(model_.Loading);
-        // The list file first: when it cannot be written, the list stays as it was.
-        QStringList names = companyList();
-        const int position = profiles::sortedPosition(names, name);
-        names.insert(position, name);
-        platform::text::writeLines(model_.GWide.companiesFile(), names);
         {
             const profiles::FlagScope programmatic(selecting_);
             compname->insertItem(position, name);
         }
-        model_.CompanySaved = false;
         selectCompany(compname->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
         ClearCompanyFields();
     }
-    SaveCompany();
+    // The profile written above holds what the page shows now.
+    model_.CompanySaved = true;
     afterCompanyChanged();
 }
 
@@ -209,7 +229,7 @@ void TCompanyInfoPage::DeleteCompany() {
     const int index = names.indexOf(name);
     if (index >= 0)
         names.removeAt(index);
-    platform::text::writeLines(model_.GWide.companiesFile(), names);
+    model_.GWide.SaveCompanyList(names);
     {
         const profiles::FlagScope programmatic(selecting_);
         compname->removeItem(index);

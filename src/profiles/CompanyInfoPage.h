@@ -64,6 +64,8 @@ private:
     void selectCompany(int index);
     void afterCompanyChanged();
     bool appEditsSettled() const;
+    // Writes the values into the company's profile; throws FileError "Unable to write to %s".
+    void writeProfile(const QString& name, const QList<QPair<QString, QString>>& values) const;
 
     Workspace& model_;
     int shownIndex_ = -1; // the company whose profile the page shows

@@ -28,16 +28,17 @@ QString askNewName(platform::Dialogs& dialogs, QWidget* parent, const QString& c
     }
 }
 
-bool fileNameAccepted(platform::Dialogs& dialogs, const QString& title, const QString& name) {
-    const QString reason = platform::files::invalidFileNameReason(name);
+bool fileNameAccepted(platform::Dialogs& dialogs, const QString& title, const QString& name,
+                      platform::files::NameKind kind) {
+    const QString reason = platform::files::invalidNameReason(name, kind);
     if (reason.isEmpty())
         return true;
     dialogs.errorDialog(title, reason, QString());
     return false;
 }
 
-void ensureWritableName(const QString& name, const QString& path) {
-    if (!platform::files::invalidFileNameReason(name).isEmpty())
+void ensureWritableName(const QString& name, platform::files::NameKind kind, const QString& path) {
+    if (!platform::files::invalidNameReason(name, kind).isEmpty())
         throw platform::FileError::unableToWrite(path);
 }
 

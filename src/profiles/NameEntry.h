@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileOps.h"
+
 #include <QString>
 
 #include <functional>
@@ -19,12 +21,13 @@ namespace profiles {
 // without one (Cancel, an empty entry, spaces only).
 QString askNewName(platform::Dialogs& dialogs, QWidget* parent, const QString& caption, const std::function<bool(const QString&)>& accepted);
 
-// Refuses a name that cannot be a file name, with the error box; true when
-// the name can be used.
-bool fileNameAccepted(platform::Dialogs& dialogs, const QString& title, const QString& name);
+// Refuses a name that cannot be a file name, with the error box saying why;
+// true when the name can be used.
+bool fileNameAccepted(platform::Dialogs& dialogs, const QString& title, const QString& name,
+                      platform::files::NameKind kind);
 
-// A name from a list that cannot be a file name must not reach the disk.
-// Throws FileError "Unable to write to %s" with the path.
-void ensureWritableName(const QString& name, const QString& path);
+// A name that cannot be a file name must not reach the disk. Throws FileError
+// "Unable to write to %s" with the path.
+void ensureWritableName(const QString& name, platform::files::NameKind kind, const QString& path);
 
 } // namespace profiles

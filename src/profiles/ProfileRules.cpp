@@ -3,6 +3,8 @@
 #include "platform/FileError.h"
 #include "platform/IniFile.h"
 
+#include <algorithm>
+
 namespace profiles {
 
 namespace {
@@ -56,10 +58,10 @@ QString lowerShortName(const QString& name) {
 }
 
 int sortedPosition(const QStringList& sorted, const QString& name) {
-    int position = 0;
-    while (position < sorted.size() && QString::compare(sorted[position], name, Qt::CaseInsensitive) <= 0)
-        ++position;
-    return position;
+    const auto after = std::upper_bound(sorted.begin(), sorted.end(), name, [](const QString& a, const QString& b) {
+        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+    });
+    return static_cast<int>(after - sorted.begin());
 }
 
 } // namespace profiles
