@@ -13,11 +13,29 @@ int main(int argc, char** argv)
     platform::Application app(argc, argv);
     const QString programDir = platform::programFolder();
 
-    // A second start only asks the running copy to show itself.
+    // The program folder belongs to one running copy; a later start only asks
+    // that copy to show itself.
     platform::SingleInstance instance(programDir);
-    if (instance.handOverToRunning())
+    switch (instance.start()) {
+    case platform::SingleInstance::Outcome::Owner:
+        break;
+    case platform::SingleInstance::Outcome::HandedOver:
         return 0;
-    instance.listen();
+    case platform::SingleInstance::Outcome::Busy:
+        qWarning("Postrix: %s is in use by another copy that does not answer", qPrintable(programDir));
+        return 1;
+    }
+
+    // Requests that come while the program loads are answered once the
+    // window is shown.
+    TMainFrm* shownWindow = nullptr;
+    int pendingRequests = 0;
+    QObject::connect(&instance, &platform::SingleInstance::showRequested, &instance, [&] {
+        if (shownWindow)
+            shownWindow->showRequestedByOtherStart();
+        else
+            ++pendingRequests;
+    });
 
     platform::QtDialogs dialogs;
     app.setDialogs(&dialogs);
@@ -31,7 +49,9 @@ int main(int argc, char** argv)
     }
     TMainFrm* main = program.mainWindow();
     dialogs.setParent(main);
-    QObject::connect(&instance, &platform::SingleInstance::showRequested, main, &TMainFrm::showRequestedByOtherStart);
     main->show();
+    shownWindow = main;
+    for (; pendingRequests > 0; --pendingRequests)
+        main->showRequestedByOtherStart();
     return app.exec();
 }

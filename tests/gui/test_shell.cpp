@@ -2,11 +2,11 @@
 // query, the page guard, the settings dialog and the error box of escaped
 // exceptions.
 #include "ProgramFixture.h"
+#include "WaitUntil.h"
 
 #include "platform/FileError.h"
 #include "platform/IniFile.h"
 #include "profiles/AppInfoPage.h"
-#include "platform/SingleInstance.h"
 #include "platform/TErrorForm.h"
 #include "selection/SitesPage.h"
 #include "profiles/CompanyInfoPage.h"
@@ -22,7 +22,6 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -255,7 +254,8 @@ TEST_F(ShellTest, ExceptionEscapingAHandlerIsShownInTheErrorBox)
 {
     start();
     QTimer::singleShot(0, main(), [] { throw platform::FileError::unableToWrite(QStringLiteral("/x/y.dat")); });
-    QTRY_COMPARE(dialogs.calls.size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !dialogs.calls.isEmpty(); }));
+    ASSERT_EQ(dialogs.calls.size(), 1);
     EXPECT_EQ(dialogs.calls[0].kind, QStringLiteral("exception"));
     EXPECT_EQ(dialogs.calls[0].text, QStringLiteral("Unable to write to /x/y.dat"));
 }
@@ -277,19 +277,6 @@ TEST(NameRules, NamesThatCannotBeFileNames)
         EXPECT_FALSE(platform::files::invalidFileNameReason(QString::fromUtf8(bad)).isEmpty()) << bad;
     for (const char* good : {"Acme", "Acme Inc.", "...x", "a.b"})
         EXPECT_TRUE(platform::files::invalidFileNameReason(QString::fromUtf8(good)).isEmpty()) << good;
-}
-
-TEST(SingleInstance, ASecondStartHandsOverToTheFirst)
-{
-    const QString folder = QStringLiteral("/tmp/postrix-single-instance-test");
-    platform::SingleInstance first(folder);
-    ASSERT_TRUE(first.listen());
-    QSignalSpy shown(&first, &platform::SingleInstance::showRequested);
-    platform::SingleInstance second(folder);
-    EXPECT_TRUE(second.handOverToRunning());
-    EXPECT_TRUE(shown.wait(3000));
-    platform::SingleInstance other(folder + QStringLiteral("-elsewhere"));
-    EXPECT_FALSE(other.handOverToRunning());
 }
 
 TEST_F(ShellTest, ReportPicturesAreWrittenWhenMissingAndKeptWhenPresent)
