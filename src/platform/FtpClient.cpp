@@ -146,6 +146,7 @@ FtpResult FtpClient::upload(const QString& localFile, const QString& remotePath,
         curl_easy_setopt(easy_, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(file_.size()));
 
     uploading_ = true;
+    handedOver_ = false;
     started_ = false;
     readFailed_ = false;
     reported_ = -1;
@@ -288,11 +289,15 @@ size_t FtpClient::readCallback(char* buffer, size_t size, size_t count, void* se
             client->readFailed_ = true;
             return CURL_READFUNC_ABORT;
         }
+        if (got == 0)
+            client->handedOver_ = true;
         return static_cast<size_t>(got);
     }
     const qint64 got = std::min(room, client->text_.size() - client->textPos_);
     std::memcpy(buffer, client->text_.constData() + client->textPos_, static_cast<size_t>(got));
     client->textPos_ += got;
+    if (got == 0)
+        client->handedOver_ = true;
     return static_cast<size_t>(got);
 }
 
@@ -308,8 +313,10 @@ int FtpClient::xferCallback(void* self, curl_off_t, curl_off_t, curl_off_t ultot
     // Once every byte is handed over, libcurl waits for the final reply inside
     // its own call and only calls this now and then. Letting the event loop
     // run here keeps the window alive and lets Skip and Cancel reach abort();
-    // the multi glue defers whatever libcurl work those events ask for.
-    if (client->uploading_ && ultotal > 0 && ulnow >= ultotal && !client->inEvents_) {
+    // the multi glue defers whatever libcurl work those events ask for. A text
+    // upload has no size known in advance: there the end of the text tells.
+    const bool allHandedOver = ultotal > 0 ? ulnow >= ultotal : client->handedOver_;
+    if (client->uploading_ && allHandedOver && !client->inEvents_) {
         client->inEvents_ = true;
         QCoreApplication::processEvents();
         client->inEvents_ = false;

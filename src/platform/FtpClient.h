@@ -97,6 +97,7 @@ private:
     QByteArray text_; // Ascii: the whole text, LF line ends
     qint64 textPos_ = 0;
     bool uploading_ = false;
+    bool handedOver_ = false; // the read callback came to the end
     bool started_ = false;
     bool readFailed_ = false;
     qint64 reported_ = -1;

@@ -1,7 +1,7 @@
 """FTP test server on pyftpdlib, listening on 127.0.0.1 on a free port.
 
 Usage: ftp_server.py FOLDER USER PASSWORD [--refuse-stor N] [--refuse-name GLOB]
-                     [--read-limit BYTES]
+                     [--read-limit BYTES] [--final-reply-delay SECONDS]
 
 USER with PASSWORD, and anonymous (any password), log on into FOLDER and may
 upload there and into its subfolders. A wrong password gets 530.
@@ -10,7 +10,9 @@ line ends the client sent.
 --refuse-stor N   the first N STOR commands are answered with 421 and the
                   connection is closed;
 --refuse-name G   every STOR of a file whose name matches G (fnmatch) likewise;
---read-limit B    uploads are received at no more than B bytes a second.
+--read-limit B    uploads are received at no more than B bytes a second;
+--final-reply-delay S  the reply that ends an upload ("226") comes S seconds
+                  after the last byte arrived.
 Data connections use passive ports the system picks. Prints "PORT <n>" once
 listening.
 """
@@ -20,6 +22,7 @@ import fnmatch
 import os
 import sys
 import threading
+import time
 import warnings
 
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -35,6 +38,7 @@ def parse_args():
     parser.add_argument("--refuse-stor", type=int, default=0)
     parser.add_argument("--refuse-name", default="")
     parser.add_argument("--read-limit", type=int, default=0)
+    parser.add_argument("--final-reply-delay", type=float, default=0)
     return parser.parse_args()
 
 
@@ -49,6 +53,12 @@ class RawDTPHandler(ThrottledDTPHandler):
     def enable_receiving(self, type, cmd):
         super().enable_receiving(type, cmd)
         self._data_wrapper = None  # keep CR LF as sent in ASCII mode
+
+    def handle_close(self):
+        # Each session has its own thread: sleeping holds back only its reply.
+        if self.receive and not self._closed and ARGS.final_reply_delay:
+            time.sleep(ARGS.final_reply_delay)
+        super().handle_close()
 
 
 class Handler(FTPHandler):

@@ -285,6 +285,34 @@ TEST_F(FtpClientTest, EventsRunWhileTheFinalReplyIsAwaited) {
     EXPECT_FALSE(r);
 }
 
+// The server holds back the reply that ends an upload: binary (size known)
+// and text (size unknown) uploads alike keep the event loop running.
+TEST_F(FtpClientTest, EventsRunWhileAServerHoldsBackTheFinalReply) {
+    startServer({QStringLiteral("--final-reply-delay"), QStringLiteral("3")});
+    ASSERT_TRUE(logOn());
+    const QString file = localFile(QStringLiteral("README.TXT"), "line one\r\nline two\r\n");
+    for (const FtpClient::Mode mode : {FtpClient::Mode::Binary, FtpClient::Mode::Ascii}) {
+        SCOPED_TRACE(mode == FtpClient::Mode::Ascii ? "ascii" : "binary");
+        QElapsedTimer clock;
+        qint64 last = 0, longestGap = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] {
+            longestGap = std::max(longestGap, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        clock.start();
+        ticker.start(50);
+        const FtpResult r = client.upload(file, QStringLiteral("incoming/README.TXT"), mode);
+        ticker.stop();
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        ASSERT_TRUE(r) << r.message.toStdString();
+        EXPECT_GE(clock.elapsed(), 2900) << "the reply was held back";
+        // libcurl looks in on the wait once a second.
+        EXPECT_LT(longestGap, 1500);
+        EXPECT_EQ(readAll(stored(QStringLiteral("incoming/README.TXT"))), QByteArray("line one\r\nline two\r\n"));
+    }
+}
+
 TEST_F(FtpClientTest, LogOffSendsQuitOnlyOnAnOpenConnection) {
     startServer();
     EXPECT_TRUE(client.logOff());
