@@ -6,6 +6,10 @@
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
 
+#include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
 namespace {
 
 QString L(const char* text) {
@@ -16,10 +20,29 @@ QString quoted(const QString& text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// A report page may carry a site's answer as it came; it must not run any
-// script in a page opened from the local disk. Pictures and styles still load.
+// A report page carries a site's answer (and server replies, names from
+// engine files) as they came, and opening it must not reach the network: no
+// script, frame, form, remote picture or style, and no <base>. The pictures
+// of the program folder still load, and inline styles, which fetch nothing
+// under this policy.
 const char* const SecurityPolicyLine =
-    "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'; object-src 'none'\">";
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; img-src file:; "
+    "style-src 'unsafe-inline'; form-action 'none'; base-uri 'none'\">";
+
+// A policy cannot stop a <meta http-equiv="refresh"> from navigating, and a
+// <link> may prefetch or preconnect: such tags in an inserted value are
+// renamed to an unknown, inert element ("<x-meta ...>"), the text around them
+// kept. The tag name ends at a blank, "/", ">" or the end of the value (a
+// chunk of an answer ends a line of the page).
+QString inert(const QString& value) {
+    static const QRegularExpression tag(QStringLiteral("<(?=(?:meta|link|base)(?:[\\s/>]|$))"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    if (!value.contains(u'<'))
+        return value;
+    QString result = value;
+    result.replace(tag, QStringLiteral("<x-"));
+    return result;
+}
 
 const char* const FooterNotice = "Report written by Postrix, the software submission tool.";
 
@@ -62,6 +85,7 @@ QString TReportsFrm::currentTime() const {
 
 void TReportsFrm::BeginRun(const QString& appName) {
     appName_ = appName;
+    appNameShown_ = inert(appName);
     const QDateTime start = clock_.now();
     RunDate = platform::shortDate(start.date());
     TimeStarted = platform::longTime(start.time());
@@ -89,6 +113,19 @@ void TReportsFrm::BeginRun(const QString& appName) {
     LogReportUrl = ReportFileLink(LogReportFile);
     FooterText = L(FooterNotice);
     FinalSubsList.clear();
+    requireWritableRunFolder();
+}
+
+void TReportsFrm::requireWritableRunFolder() const {
+    // Found now, before any site is sent, rather than at the first page when
+    // that site has already received its submission.
+    if (!platform::files::directoryExists(RunReportDir))
+        throw platform::FileError(QStringLiteral("Cannot create folder %1").arg(RunReportDir));
+    QTemporaryFile probe(RunReportDir + L("/probe-XXXXXX"));
+    if (!probe.open()) {
+        QDir().rmdir(RunReportDir); // a run folder without pages is no report
+        throw platform::FileError::cannotCreate(MainReportFile);
+    }
 }
 
 QStringList TReportsFrm::pageHeading(const QString& heading) const {
@@ -113,7 +150,7 @@ QStringList TReportsFrm::pageHeading(const QString& heading) const {
         L("  <tr>"),
         L("    <td width=\"287\" align=\"right\"><font face=\"Arial\" "
           "color=\"#000080\"><small>Application:</small></font></td>"),
-        L("    <td width=\"290\"><small><font face=\"Arial\">") + appName_ + L("</font></small></td>"),
+        L("    <td width=\"290\"><small><font face=\"Arial\">") + appNameShown_ + L("</font></small></td>"),
         L("  </tr>"),
         L("  <tr>"),
         L("    <td width=\"577\" colspan=\"2\" bgcolor=\"#000080\"><p align=\"right\"><a href=") +
@@ -138,16 +175,18 @@ QString TReportsFrm::footerLine() const {
 
 void TReportsFrm::BeginPage(const QString& path) {
     XferMemo = pageHead(L("<title>") + path + L(" </title>"));
-    XferMemo += pageHeading(CurrentSite + path + L(" Log:"));
+    XferMemo += pageHeading(inert(CurrentSite) + path + L(" Log:"));
 }
 
 void TReportsFrm::AddPageLine(const QString& text) {
-    XferMemo << L("<p><small><font face=\"Arial\">[") + currentTime() + L("] - ") + text + L("</font></small></p>");
+    XferMemo << L("<p><small><font face=\"Arial\">[") + currentTime() + L("] - ") + inert(text) +
+                    L("</font></small></p>");
 }
 
 void TReportsFrm::EndPage(const QString& path, const QString& site, const QStringList& httpResponse) {
     if (path == L("HTTP"))
-        XferMemo += httpResponse;
+        for (const QString& chunk : httpResponse)
+            XferMemo << inert(chunk);
     XferMemo << L(" ") << footerLine() << L("</body>") << L("</html>");
     const QString file = RunReportDir + QLatin1Char('/') + site + L(" _") + path + L(".htm");
     save(file, XferMemo);
@@ -161,10 +200,11 @@ void TReportsFrm::FinishRun(const QStringList& logLines) {
 }
 
 void TReportsFrm::writeLogPage(const QStringList& logLines) {
-    QStringList page = pageHead(L("<title>") + appName_ + L(" Log File </title>"));
-    page += pageHeading(appName_ + L(" Log:"));
+    QStringList page = pageHead(L("<title>") + appNameShown_ + L(" Log File </title>"));
+    page += pageHeading(appNameShown_ + L(" Log:"));
     for (const QString& line : logLines)
-        page << L("<p><small><font face=\"Arial\">[") + currentTime() + L("] - ") + line + L("</font></small></p>");
+        page << L("<p><small><font face=\"Arial\">[") + currentTime() + L("] - ") + inert(line) +
+                    L("</font></small></p>");
     page << footerLine() << L("</body>") << L("</html>");
     save(LogReportFile, page);
 }
@@ -214,7 +254,7 @@ void TReportsFrm::writeSummaryPage() {
         L("  <tr>"),
         emptyCell,
         label + L("<small>Application:</small></font></td>"),
-        L("    <td width=\"243\"><small><font face=\"Arial\">") + appName_ + L("</font></small></td>"),
+        L("    <td width=\"243\"><small><font face=\"Arial\">") + appNameShown_ + L("</font></small></td>"),
         L("  </tr>"),
         L("  <tr>"),
         emptyCell,
@@ -258,7 +298,7 @@ void TReportsFrm::writeSummaryPage() {
     const QString linkStart = QString(EntrySeparator) + L("file://");
     for (const QString& entry : FinalSubsList) {
         const qsizetype split = entry.lastIndexOf(linkStart);
-        const QString entryLabel = split < 0 ? entry : entry.left(split);
+        const QString entryLabel = inert(split < 0 ? entry : entry.left(split));
         const QString entryLink = split < 0 ? QString() : entry.mid(split + 1);
         page += {
             L("  <tr>"),

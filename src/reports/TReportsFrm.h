@@ -26,7 +26,9 @@ public:
 
     // Starts a run of the application named appName (the text of the
     // application box): resets the counters and the page list, creates the
-    // application and run folders.
+    // application and run folders. Throws platform::FileError "Cannot create
+    // folder <run folder>" when the run folder is not there afterwards, and
+    // "Cannot create file <summary page>" when it takes no file.
     void BeginRun(const QString& appName);
     // Opens the page of one submission path ("FTP", "HTTP" or "EMAIL") of
     // CurrentSite.
@@ -67,6 +69,8 @@ public:
     static constexpr QChar EntrySeparator = QChar(0xB1);
 
 private:
+    // Throws FileError when the run folder is missing or takes no file.
+    void requireWritableRunFolder() const;
     QString currentDate() const;
     QString currentTime() const;
     // Lines 6 to 27 of every site and log page: logo, heading, date, time,
@@ -82,4 +86,5 @@ private:
     QString imagesDir_;
     const platform::Clock& clock_;
     QString appName_;
+    QString appNameShown_; // as the pages show it
 };

@@ -5,6 +5,8 @@
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -138,11 +140,13 @@ void TReportsListFrm::DeleteBtnClick() {
     if (dialogs_.yesNo(QStringLiteral("Delete all reports for selected site?")) != platform::Dialogs::Answer::Yes)
         return;
     const QString appFolder = reportsDir_ + name;
-    for (const platform::files::Entry& entry : platform::files::listDirectory(appFolder)) {
-        if (entry.isDirectory)
-            removeFolder(appFolder + QLatin1Char('/') + entry.name);
+    if (!removeLink(appFolder)) {
+        for (const platform::files::Entry& entry : platform::files::listDirectory(appFolder)) {
+            if (entry.isDirectory)
+                removeFolder(appFolder + QLatin1Char('/') + entry.name);
+        }
+        platform::files::deleteDirectory(appFolder);
     }
-    platform::files::deleteDirectory(appFolder);
     listApplications();
     if (RepListBox->count() > 0)
         selectFirst();
@@ -173,12 +177,24 @@ QString TReportsListFrm::selectedName() const {
     return item && item->isSelected() ? item->text() : QString();
 }
 
+bool TReportsListFrm::removeLink(const QString& path) {
+    // A link is removed itself and never followed: what it points to may be
+    // anywhere, and is not the user's report.
+    if (!QFileInfo(path).isSymbolicLink())
+        return false;
+    QFile::remove(path);
+    return true;
+}
+
 void TReportsListFrm::removeFolder(const QString& folder) {
+    if (removeLink(folder))
+        return;
     // Failures are ignored: a locked file or a sub-folder keeps the folder,
     // and it shows up again in the next listing.
     for (const platform::files::Entry& entry : platform::files::listDirectory(folder)) {
-        if (!entry.isDirectory)
-            platform::files::deleteFile(folder + QLatin1Char('/') + entry.name);
+        const QString path = folder + QLatin1Char('/') + entry.name;
+        if (!removeLink(path) && !entry.isDirectory)
+            platform::files::deleteFile(path);
     }
     platform::files::deleteDirectory(folder);
 }

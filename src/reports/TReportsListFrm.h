@@ -44,6 +44,8 @@ private:
     QString selectedName() const;
     // Deletes the files of a folder, then the folder itself (when empty).
     static void removeFolder(const QString& folder);
+    // Removes path when it is a symbolic link; false when it is none.
+    static bool removeLink(const QString& path);
 
     QString reportsDir_;
     platform::Dialogs& dialogs_;

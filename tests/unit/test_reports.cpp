@@ -15,6 +15,8 @@
 #include <QImage>
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace {
 
 const QString Site = QStringLiteral("Caf\u00e9 & <Soft>"); // HTML-special and non-ASCII, stands unescaped
@@ -129,7 +131,7 @@ TEST(ReportWriter, RunWithNoSiteShowsZeroCountsAndTheLogLines) {
     EXPECT_EQ(QDir(runDir).entryList(QDir::Files).size(), 2);
 }
 
-TEST(ReportWriter, EveryPageForbidsScriptsButLetsPicturesAndStylesLoad) {
+TEST(ReportWriter, EveryPageLoadsNothingButTheProgramsPictures) {
     ReportRun run(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
     TReportsFrm& w = run.writer;
     w.BeginRun(QStringLiteral("Zip Tool"));
@@ -146,13 +148,66 @@ TEST(ReportWriter, EveryPageForbidsScriptsButLetsPicturesAndStylesLoad) {
         const QStringList lines = platform::text::readLines(w.RunReportDir + QLatin1Char('/') + page);
         const qsizetype headEnd = lines.indexOf(QStringLiteral("</head>"));
         ASSERT_GT(headEnd, 0) << qPrintable(page);
-        const QStringList head = lines.mid(0, headEnd);
-        const QStringList policies = head.filter(policy);
+        const QStringList policies = lines.mid(0, headEnd).filter(policy);
         ASSERT_EQ(policies.size(), 1) << qPrintable(page);
-        const QString content = policy.match(policies.first()).captured(1);
-        EXPECT_TRUE(content.contains(QStringLiteral("script-src 'none'"))) << qPrintable(page);
-        for (const char* loads : {"default-src", "img-src", "style-src"})
-            EXPECT_FALSE(content.contains(QLatin1String(loads))) << qPrintable(page);
+        QStringList directives = policy.match(policies.first()).captured(1).split(QStringLiteral("; "));
+        directives.sort();
+        EXPECT_EQ(directives, QStringList({QStringLiteral("base-uri 'none'"), QStringLiteral("default-src 'none'"),
+                                           QStringLiteral("form-action 'none'"), QStringLiteral("img-src file:"),
+                                           QStringLiteral("style-src 'unsafe-inline'")}))
+            << qPrintable(page);
+    }
+}
+
+// Tags that act without a script (a refresh that navigates, links that fetch,
+// a base for relative addresses) are made inert wherever a page takes a value
+// from outside: the answer, page lines, log lines, site and application names.
+TEST(ReportWriter, TagsThatActWithoutAScriptAreMadeInertInInsertedValues) {
+    const struct {
+        const char* value;
+        const char* shown;
+    } cases[] = {
+        {"<meta http-equiv=\"refresh\" content=\"0;url=http://x.example/\">",
+         "<x-meta http-equiv=\"refresh\" content=\"0;url=http://x.example/\">"},
+        {"a<META\tHTTP-EQUIV=Refresh CONTENT=0>b", "a<x-META\tHTTP-EQUIV=Refresh CONTENT=0>b"},
+        {"<meta/http-equiv=refresh> <Link rel=prefetch href=//x> <base href=//x>",
+         "<x-meta/http-equiv=refresh> <x-Link rel=prefetch href=//x> <x-base href=//x>"},
+        {"ends with <meta", "ends with <x-meta"},
+        {"<metadata> <linked> <basement> <p>meta</p> a < meta", "<metadata> <linked> <basement> <p>meta</p> a < meta"},
+    };
+    for (const auto& c : cases) {
+        const QString value = QString::fromUtf8(c.value);
+        const QString shown = QString::fromUtf8(c.shown);
+        SCOPED_TRACE(c.value);
+        ReportRun run(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+        TReportsFrm& w = run.writer;
+        // A folder is named after the application: it holds no "/".
+        const QString app = QStringLiteral("Tool ") + QString(value).replace(u'/', u' ');
+        const QString appShown = QStringLiteral("Tool ") + QString(shown).replace(u'/', u' ');
+        w.BeginRun(app);
+        w.CurrentSite = QStringLiteral("Site ") + value;
+        w.BeginPage(QStringLiteral("HTTP"));
+        w.AddPageLine(QStringLiteral("line ") + value);
+        w.EndPage(QStringLiteral("HTTP"), QStringLiteral("Meadow"), {QStringLiteral("answer ") + value});
+        w.FinishRun({QStringLiteral("log ") + value});
+
+        const auto text = [&](const QString& file) { return platform::text::readText(w.RunReportDir + u'/' + file); };
+        const QString site = text(QStringLiteral("Meadow _HTTP.htm"));
+        for (const char* prefix : {"Site ", "] - line ", "answer "})
+            EXPECT_TRUE(site.contains(QLatin1String(prefix) + shown)) << prefix << "\n" << qPrintable(site);
+        EXPECT_TRUE(site.contains(u'>' + appShown + u'<'));
+        EXPECT_TRUE(text(QStringLiteral("LogReport.htm")).contains(QStringLiteral("] - log ") + shown));
+        EXPECT_TRUE(text(QStringLiteral("LogReport.htm")).contains(u'>' + appShown + QStringLiteral(" Log:<")));
+        EXPECT_TRUE(text(QStringLiteral("MainReport.htm")).contains(u'>' + appShown + u'<'));
+        if (value != shown) {
+            // Links hold the names too, inert inside their quotes ('"' is encoded there).
+            static const QRegularExpression link(QStringLiteral("\"file://[^\"]*\""));
+            for (const QString& page : QDir(w.RunReportDir).entryList(QDir::Files)) {
+                const QString outsideLinks = text(page).remove(link);
+                EXPECT_FALSE(outsideLinks.contains(value)) << qPrintable(page);
+                EXPECT_FALSE(outsideLinks.contains(app)) << qPrintable(page);
+            }
+        }
     }
 }
 
@@ -228,11 +283,37 @@ TEST(ReportWriter, PageThatCannotBeSavedRaisesCannotCreateFile) {
     }
 }
 
-TEST(ReportWriter, MissingReportsFolderIsNoErrorUntilAPageIsSaved) {
+// Found at the start of a run, before any site is sent.
+TEST(ReportWriter, RunFolderThatCannotBeMadeStopsTheRunAtItsStart) {
+    const struct {
+        const char* name;
+        std::function<void(const ReportRun&)> spoil;
+    } cases[] = {
+        {"reports folder missing", [](const ReportRun& run) { QDir(run.reportsDir()).removeRecursively(); }},
+        {"reports folder is a file",
+         [](const ReportRun& run) {
+             QDir(run.reportsDir()).removeRecursively();
+             run.home.write(QStringLiteral("reports"), "x");
+         }},
+        {"application folder is a file",
+         [](const ReportRun& run) { run.home.write(QStringLiteral("reports/Zip Tool"), "x"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportRun run(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+        c.spoil(run);
+        try {
+            run.writer.BeginRun(QStringLiteral("Zip Tool"));
+            ADD_FAILURE() << "no error";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(error.message(), QStringLiteral("Cannot create folder ") + run.reportsDir() +
+                                           QStringLiteral("Zip Tool/2024-03-01-08-00-00-00"));
+        }
+    }
+    // A usable folder leaves nothing of the check behind.
     ReportRun run(QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
-    ASSERT_TRUE(QDir(run.reportsDir()).removeRecursively());
-    EXPECT_NO_THROW(run.writer.BeginRun(QStringLiteral("Zip Tool")));
-    EXPECT_THROW(run.writer.FinishRun({}), platform::FileError);
+    run.writer.BeginRun(QStringLiteral("Zip Tool"));
+    EXPECT_TRUE(QDir(run.writer.RunReportDir).isEmpty());
 }
 
 TEST(ReportFileLink, PathStandsAsItIsSaveWhatWouldEndTheLink) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -220,4 +222,46 @@ TEST(ReportBrowser, MenuCommandShowsTheDialogOnlyWhenThereIsAnApplicationFolder)
     TReportsListFrm::ShowReports(reports, dialogs, nullptr);
     EXPECT_EQ(dialogs.kinds(), QStringList({QStringLiteral("modal")}));
     EXPECT_EQ(shown, Apps);
+}
+
+// Links in the reports tree are deleted as links: what they point to, which
+// may be any folder of the user's, keeps every file.
+TEST(ReportBrowser, DeletingRemovesLinksAndNeverWhatTheyPointTo) {
+    TempProgramDir home;
+    writeTree(home);
+    const char* const kept[] = {"outside/app/2024-05-05-05-05-05-05/MainReport.htm", "outside/run/MainReport.htm",
+                                "outside/inner/keep.txt", "outside/file.txt"};
+    for (const char* file : kept)
+        home.write(QString::fromLatin1(file), "keep");
+    const auto link = [&](const char* target, const char* name) {
+        ASSERT_TRUE(QFile::link(home.file(QString::fromLatin1(target)), home.file(QString::fromLatin1(name)))) << name;
+    };
+    link("outside/app", "reports/Linked App");
+    link("outside/run", "reports/AppA/2024-01-03-10-00-00-300");
+    link("outside/inner", "reports/AppA/2024-01-01-10-00-00-100/inner");
+    link("outside/file.txt", "reports/AppA/2024-01-01-10-00-00-100/file.txt");
+    Browser b(home.path() + QStringLiteral("reports/"));
+
+    // A run folder holding links, then a run that is a link.
+    b.click("GoBtn");
+    ASSERT_EQ(b.lines().size(), 3);
+    b.dialogs.answers.enqueue(Answer::Yes);
+    b.click("DeleteBtn");
+    b.select(QStringLiteral("2024-01-03-10-00-00-300"));
+    b.dialogs.answers.enqueue(Answer::Yes);
+    b.click("DeleteBtn");
+    EXPECT_EQ(b.lines(), QStringList({RunsOfA[1]}));
+    EXPECT_FALSE(QFileInfo::exists(home.file(QStringLiteral("reports/AppA/") + RunsOfA[0])));
+    EXPECT_FALSE(QFileInfo(home.file(QStringLiteral("reports/AppA/2024-01-03-10-00-00-300"))).isSymbolicLink());
+
+    // An application folder that is a link.
+    b.click("UpBtn");
+    b.select(QStringLiteral("Linked App"));
+    b.dialogs.answers.enqueue(Answer::Yes);
+    b.click("DeleteBtn");
+    EXPECT_FALSE(QFileInfo(home.file(QStringLiteral("reports/Linked App"))).isSymbolicLink());
+    EXPECT_FALSE(b.lines().contains(QStringLiteral("Linked App")));
+
+    for (const char* file : kept)
+        EXPECT_EQ(home.read(QString::fromLatin1(file)), QByteArray("keep")) << file;
 }
