@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFont>
 
 // The resources live in the static program library; register them explicitly.
@@ -58,6 +59,11 @@ bool Program::create(bool withSplash)
 
 void Program::waitForSplash()
 {
-    while (splash_ && splash_->Showing)
-        QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    if (!splash_ || !splash_->Showing)
+        return;
+    // Sleeps in the event loop until the splash's timer ends the wait.
+    QEventLoop loop;
+    QObject::connect(splash_, &TSplashFrm::showingEnded, &loop, &QEventLoop::quit);
+    QObject::connect(splash_, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
 }

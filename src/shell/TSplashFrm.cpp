@@ -28,6 +28,7 @@ TSplashFrm::TSplashFrm(QWidget* parent) : QWidget(parent, Qt::SplashScreen | Qt:
     connect(Timer1, &QTimer::timeout, this, [this] {
         Showing = false;
         Timer1->stop();
+        emit showingEnded();
     });
     Timer1->start();
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -17,6 +17,9 @@ public:
     QLabel* Panel1;
     QTimer* Timer1;
 
+signals:
+    void showingEnded();  // Showing has just turned false
+
 protected:
     void showEvent(QShowEvent* event) override;
 };

@@ -12,11 +12,13 @@
 #include "profiles/CompanyInfoPage.h"
 #include "model/TGWide.h"
 #include "shell/TSettingsForm.h"
+#include "shell/TSplashFrm.h"
 #include "platform/FileOps.h"
 #include "platform/TSiteEntryFrm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +27,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <ctime>
 
 using Answer = platform::Dialogs::Answer;
 
@@ -277,6 +281,31 @@ TEST(NameRules, NamesThatCannotBeFileNames)
         EXPECT_FALSE(platform::files::invalidFileNameReason(QString::fromUtf8(bad)).isEmpty()) << bad;
     for (const char* good : {"Acme", "Acme Inc.", "...x", "a.b"})
         EXPECT_TRUE(platform::files::invalidFileNameReason(QString::fromUtf8(good)).isEmpty()) << good;
+}
+
+TEST_F(ShellTest, TheSplashWaitSleepsUntilItsTimerEnds)
+{
+    static_cast<platform::Application*>(QApplication::instance())->setDialogs(&dialogs);
+    program = std::make_unique<Program>(dialogs, clock, dir.path());
+    ASSERT_TRUE(program->create(true));
+    TSplashFrm* splash = program->splash();
+    ASSERT_NE(splash, nullptr);
+    // The loading may already have outlasted the timer: start its 300 ms afresh.
+    splash->Showing = true;
+    splash->Timer1->start();
+    auto threadCpuMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+    };
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = threadCpuMs();
+    program->waitForSplash();
+    const double cpu = threadCpuMs() - cpuBefore;
+    EXPECT_FALSE(splash->Showing);
+    EXPECT_GE(wall.elapsed(), 250);
+    EXPECT_LT(cpu, 50.0) << "of " << wall.elapsed() << " ms waited";
 }
 
 TEST_F(ShellTest, ReportPicturesAreWrittenWhenMissingAndKeptWhenPresent)
