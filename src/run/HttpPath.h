@@ -38,6 +38,14 @@ public:
 
     bool HttpTimedOut = false;
 
+    // A site may answer without end: only this much of an answer is kept in
+    // xfer (and so in the report), and only this many blocks get their own
+    // "Transfered: " line.
+    static constexpr qint64 MaxKeptAnswer = 1 << 20;
+    static constexpr int MaxTransferLines = 1000;
+    static inline const QString AnswerCutLine =
+        QStringLiteral("[The rest of the answer was cut: only its first 1048576 bytes are kept.]");
+
     // The client's reports of a redirect answer, which count as a done post.
     static bool IsAcceptedRedirect(const QString& errorText);
     // The host part of a URL: between "//" and the next ":" or "/".
@@ -45,8 +53,16 @@ public:
 
 private:
     bool finish(bool result);
+    void resetAnswer();
+    // The total of an answer whose later blocks had no line of their own.
+    void reportLeftOutTransfers();
 
     RunHost& host_;
     bool active_ = false;
     QString requestHost_;
+    qint64 keptBytes_ = 0;   // of the answer, in xfer
+    bool answerCut_ = false; // xfer ends with AnswerCutLine
+    int transferLines_ = 0;
+    qint64 lastBytes_ = 0;   // the byte count of the last block
+    qint64 listedBytes_ = 0; // the byte count of the last "Transfered: " line
 };
