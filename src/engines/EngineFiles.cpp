@@ -2,12 +2,14 @@
 
 #include "platform/Cursor.h"
 #include "platform/Dialogs.h"
+#include "platform/FileError.h"
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -83,6 +85,19 @@ QString& scriptText(SiteEngine& engine, EngineScript script) {
     return engine.emailUpdateScript;
 }
 
+// Writes a site list, category or script file. A file that already reads as
+// these lines is left alone, so that one nobody edited keeps its bytes (its
+// own line breaks, a missing final break).
+void writeEngineFile(const QString& path, const QStringList& lines) {
+    if (platform::text::fileHoldsLines(path, lines))
+        return;
+    try {
+        platform::text::writeLines(path, lines);
+    } catch (const platform::FileError&) {
+        throw platform::FileError::cannotCreate(path);
+    }
+}
+
 struct BusyCursor {
     BusyCursor() { platform::setBusyCursor(); }
     ~BusyCursor() { platform::setDefaultCursor(); }
@@ -96,7 +111,7 @@ TEngBuild::TEngBuild(Folders folders, platform::Dialogs& dialogs, platform::Cloc
 // --- Names and paths
 
 bool TEngBuild::IsValidSiteName(const QString& name, QString& reason) {
-    reason = platform::files::invalidFileNameReason(name);
+    reason = platform::files::invalidNameReason(name, platform::files::NameKind::Site);
     return reason.isEmpty();
 }
 
@@ -131,8 +146,8 @@ void TEngBuild::LoadSiteLists() {
 }
 
 void TEngBuild::SaveSiteLists() {
-    platform::text::writeLines(makerListPath(), makerSites_);
-    platform::text::writeLines(userListPath(), userSites_);
+    writeEngineFile(makerListPath(), makerSites_);
+    writeEngineFile(userListPath(), userSites_);
 }
 
 int TEngBuild::IndexOfSite(const QString& name) const {
@@ -246,14 +261,16 @@ void TEngBuild::SaveEngine() {
         if (lines.isEmpty())
             platform::files::deleteFile(categoryPath(site, which));
         else
-            platform::text::writeLines(categoryPath(site, which), lines);
+            writeEngineFile(categoryPath(site, which), lines);
     }
 
-    // An empty script writes nothing: the file on disk, if any, stays.
+    // An empty script writes nothing: the file on disk, if any, stays. The
+    // split is the exact inverse of the join at loading, so that a trailing
+    // empty line survives.
     for (const EngineScript script : AllScripts) {
         const QString& body = scriptText(Engine, script);
         if (!body.isEmpty())
-            platform::text::writeLines(scriptPath(site, script), platform::text::splitLines(body));
+            writeEngineFile(scriptPath(site, script), platform::text::splitJoinedLines(body));
     }
 }
 
@@ -320,10 +337,24 @@ bool TEngBuild::CreateEngine(const QString& name) {
                              QStringLiteral("The site name you entered is already on the list!"), QString());
         return false;
     }
+    const QStringList engineListBefore = engineList_;
+    const QStringList userSitesBefore = userSites_;
+    const int selectedBefore = selected_;
+    const FieldTranslations translationsBefore = Translations;
     selected_ = insertSorted(engineList_, site);
     insertSorted(userSites_, site);
     Translations.setToFixedWords();
-    SaveSiteLists();
+    try {
+        SaveSiteLists();
+    } catch (...) {
+        // An engine the list file does not name would vanish at the next
+        // start, and would shift the positions the grid and the run share.
+        engineList_ = engineListBefore;
+        userSites_ = userSitesBefore;
+        selected_ = selectedBefore;
+        Translations = translationsBefore;
+        throw;
+    }
     return true;
 }
 
@@ -340,18 +371,28 @@ void TEngBuild::DeleteEngine(const QString& site) {
     removeFirst(makerSites_, site);
     removeFirst(userSites_, site);
     removeFirst(engineList_, site);
-    SaveSiteLists();
+    // The files are gone whatever happens to the lists: the engine leaves the
+    // lists in memory and another one is loaded even when a list file cannot
+    // be written, and the error is raised after that.
+    std::exception_ptr failure;
+    try {
+        SaveSiteLists();
+    } catch (...) {
+        failure = std::current_exception();
+    }
 
     if (engineList_.isEmpty()) {
         // Nothing is left to show: a later save must not bring the deleted
         // engine's files back.
         selected_ = -1;
         Engine.clear();
-        return;
+    } else {
+        selected_ = 0;
+        if (LoadSelected)
+            LoadSelected(0);
+        else
+            LoadEngine(engineList_.first());
     }
-    selected_ = 0;
-    if (LoadSelected)
-        LoadSelected(0);
-    else
-        LoadEngine(engineList_.first());
+    if (failure)
+        std::rethrow_exception(failure);
 }

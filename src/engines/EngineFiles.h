@@ -78,8 +78,10 @@ public:
     static QString CategoryLabel(const QString& line);
 
     // False, with a sentence for the user in reason, when the name cannot be
-    // the stem of the engine's file names: it holds "/" or "\" or a control
-    // character, or is "." or "..". Emptiness is not checked here.
+    // the stem of the engine's file names or a field of the selection file:
+    // it holds "/", "\", a control character, "±" or a character the list
+    // files cannot hold, is "." or "..", or is too long for its longest file
+    // name. Emptiness is not checked here.
     static bool IsValidSiteName(const QString& name, QString& reason);
 
     // --- File names of an engine.

@@ -23,8 +23,10 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -81,6 +83,17 @@ QGroupBox* group(QWidget* parent, const char* name, const char* caption, int x, 
     return g;
 }
 
+// A memo's text as it stands, lines ended by "\n". Not toPlainText(), which
+// turns a non-breaking space into a blank.
+QString memoText(const QPlainTextEdit* memo) {
+    QString text = memo->document()->toRawText();
+    for (QChar& c : text) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return text;
+}
+
 // Memo text holds "\n"; engine scripts hold their lines joined by CR LF.
 QString toMemo(const QString& script) {
     QString text = script;
@@ -90,7 +103,22 @@ QString toMemo(const QString& script) {
 }
 
 QString fromMemo(const QPlainTextEdit* memo) {
-    return memo->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return memoText(memo).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+// A category list shows its lines with a break between each two, so a
+// trailing empty line shows as a break at the end and reads back as a line.
+QString categoriesToMemo(const QStringList& lines) {
+    return lines.join(u'\n');
+}
+
+// The memo's lines; the engine's own list while the memo still shows it
+// (one empty line and no line both show as an empty memo).
+QStringList categoriesFromMemo(const QPlainTextEdit* memo, const QStringList& shown) {
+    const QString text = memoText(memo);
+    if (text == categoriesToMemo(shown))
+        return shown;
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
 }
 
 void fillList(QComboBox* box, const QStringList& names, int selected) {
@@ -226,6 +254,7 @@ void TSiteBuilderPage::createFtp() {
     EB_AddFileToUploadChk = radio(added, "EB_AddFileToUploadChk", "Add to Upload", 8, 19, 104);
     EB_IncludeInZipChk = radio(added, "EB_IncludeInZipChk", "Include in Zip", 113, 19, 100);
     EB_AddedTextBoth = radio(added, "EB_AddedTextBoth", "Both", 214, 19, 58);
+    EB_AddedTextBoth->setToolTip(QStringLiteral("Selecting this will both Add to the upload AND include in the zip."));
     label(p, "Filename:", 292, 102, 94);
     EB_FileName = edit(p, "EB_FileName", 388, 102, 180);
     EB_FileName->setToolTip(QStringLiteral("Enter the name of the added text file, for instance %APPNAME%.TXT"));
@@ -411,8 +440,8 @@ void TSiteBuilderPage::showEngine() {
     EB_SitesWebUrlEdit->setText(e.sitesWebUrl);
     EB_UseCatagory1->setChecked(e.useCat1);
     EB_UseCatagory2->setChecked(e.useCat2);
-    EB_CatagoriesMemo1->setPlainText(e.cat1.join(QLatin1Char('\n')));
-    EB_CatagoriesMemo2->setPlainText(e.cat2.join(QLatin1Char('\n')));
+    EB_CatagoriesMemo1->setPlainText(categoriesToMemo(e.cat1));
+    EB_CatagoriesMemo2->setPlainText(categoriesToMemo(e.cat2));
     (e.siteType == SiteType::FreewareOnly ? EB_TypeFreeRadio : EB_TypeShareRadio)->setChecked(true);
     (e.siteSystem == SiteSystem::Bit32Only   ? EB_32BitOnly
      : e.siteSystem == SiteSystem::Bit16Only ? EB_16BitOnly
@@ -473,8 +502,8 @@ void TSiteBuilderPage::storeEngine() {
     e.sitesWebUrl = EB_SitesWebUrlEdit->text();
     e.useCat1 = EB_UseCatagory1->isChecked();
     e.useCat2 = EB_UseCatagory2->isChecked();
-    e.cat1 = platform::text::splitLines(EB_CatagoriesMemo1->toPlainText());
-    e.cat2 = platform::text::splitLines(EB_CatagoriesMemo2->toPlainText());
+    e.cat1 = categoriesFromMemo(EB_CatagoriesMemo1, e.cat1);
+    e.cat2 = categoriesFromMemo(EB_CatagoriesMemo2, e.cat2);
     e.siteType = EB_TypeFreeRadio->isChecked() ? SiteType::FreewareOnly : SiteType::FreewareAndShareware;
     e.siteSystem = EB_32BitOnly->isChecked()   ? SiteSystem::Bit32Only
                    : EB_16BitOnly->isChecked() ? SiteSystem::Bit16Only
@@ -671,7 +700,14 @@ void TSiteBuilderPage::EB_DeleteSiteBtnClick() {
     if (model_.dialogs().yesNo(QStringLiteral("Delete This Site ?")) != platform::Dialogs::Answer::Yes)
         return;
     platform::BusyCursor busy;
-    eb->DeleteEngine(eb->Engine.siteName);
+    // The engine leaves the lists even when a list file cannot be written:
+    // the page and the grid follow before the error is shown.
+    std::exception_ptr failure;
+    try {
+        eb->DeleteEngine(eb->Engine.siteName);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     refreshLists();
     if (eb->EngineList().isEmpty()) {
         // Nothing is left to show or to save.
@@ -680,6 +716,8 @@ void TSiteBuilderPage::EB_DeleteSiteBtnClick() {
         model_.EngineSaved = true;
     }
     emit model_.enginesChanged();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void TSiteBuilderPage::EB_MatchUpFieldsClick() {

@@ -89,6 +89,17 @@ QString joinLines(const QStringList& lines)
     return text;
 }
 
+QStringList splitJoinedLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList lines = splitLines(text);
+    const QChar last = text.back();
+    if (last == u'\r' || last == u'\n')
+        lines.append(QString());
+    return lines;
+}
+
 QStringList readLines(const QString& path)
 {
     return splitLines(readText(path));
@@ -111,6 +122,12 @@ bool readLinesIfExists(const QString& path, QStringList& lines)
     }
     lines = splitLines(fromCp1252(bytes));
     return true;
+}
+
+bool fileHoldsLines(const QString& path, const QStringList& lines)
+{
+    QStringList onDisk;
+    return readLinesIfExists(path, onDisk) && onDisk == lines;
 }
 
 void writeLines(const QString& path, const QStringList& lines)

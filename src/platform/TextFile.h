@@ -17,12 +17,19 @@ QByteArray toCp1252(const QString& text);
 QStringList splitLines(const QString& text);
 // Each line followed by CR LF.
 QString joinLines(const QStringList& lines);
+// The inverse of joining lines with a CR LF between each two: every break
+// ends a line, so a break at the very end leaves an empty last line; an empty
+// text has no lines. Lone CR and LF count as breaks too.
+QStringList splitJoinedLines(const QString& text);
 
 // A missing or unreadable file reads as an empty list / text.
 QStringList readLines(const QString& path);
 // The whole file as text, its line breaks kept as they are on disk.
 QString readText(const QString& path);
 bool readLinesIfExists(const QString& path, QStringList& lines);
+// True when the file exists and reads as exactly these lines, whatever its
+// line breaks: writing them again would only change how the file ends lines.
+bool fileHoldsLines(const QString& path, const QStringList& lines);
 
 // Atomic replacement; throws FileError "Unable to write to %s".
 void writeLines(const QString& path, const QStringList& lines);

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <optional>
@@ -141,6 +143,7 @@ TEST_F(SiteBuilderTest, OpeningThePageShowsTheFirstEngineInItsControls) {
     EXPECT_TRUE(main()->model().EngineSaved);
     EXPECT_FALSE(p->ContributeBtn->isVisible());
     EXPECT_TRUE(dialogs.calls.isEmpty());
+    EXPECT_EQ(p->EB_AddedTextBoth->toolTip(), s("Selecting this will both Add to the upload AND include in the zip."));
 
     // An engine without a settings file shows the cleared defaults and keeps
     // the translations of the engine before it.
@@ -373,6 +376,10 @@ TEST_F(SiteBuilderTest, NewSiteRefusesCancelEmptyDuplicateAndUnsafeNames) {
          {s("a/b"), s("..\\up"), s(".."), s("tab\there"), std::nullopt},
          {s("SITE NAME INVALID"), s("SITE NAME INVALID"), s("SITE NAME INVALID"), s("SITE NAME INVALID")},
          5},
+        {"the selection file's separator, characters the lists cannot hold, a name too long, then Cancel",
+         {s("A\u00B1B"), s("\u0141\u00F3d\u017A"), s("\u041C\u0438\u0440"), QString(232, u'x'), std::nullopt},
+         {s("SITE NAME INVALID"), s("SITE NAME INVALID"), s("SITE NAME INVALID"), s("SITE NAME INVALID")},
+         5},
     };
     for (const auto& c : cases) {
         dialogs.clear();
@@ -381,8 +388,10 @@ TEST_F(SiteBuilderTest, NewSiteRefusesCancelEmptyDuplicateAndUnsafeNames) {
         QStringList errors;
         int nameDialogs = 0;
         for (const auto& call : dialogs.calls) {
-            if (call.kind == s("error"))
+            if (call.kind == s("error")) {
                 errors << call.title;
+                EXPECT_FALSE(call.text.isEmpty()) << c.name << ": the reason is shown";
+            }
             if (call.kind == s("modal")) {
                 EXPECT_EQ(call.title, s("New Site Name:"));
                 ++nameDialogs;
@@ -464,6 +473,49 @@ TEST_F(SiteBuilderTest, SaveSiteWritesTheControlsAndRebuildsTheGrid) {
     EXPECT_EQ(main()->SitesSheet->rowCount(), 3);
 }
 
+// The memos show and return the files' lines as they are: a trailing empty
+// line is a break at the end of the memo, a non-breaking space stays one,
+// and files nobody edited keep their bytes, line breaks and all.
+TEST_F(SiteBuilderTest, SaveSiteKeepsTheLinesOfTheMemos) {
+    const struct {
+        const char* file;
+        QByteArray bytes;
+    } files[] = {
+        {"cat/Alpha Cat1.cat", "10\">Games\n11\">Utilities\n\n"},  // lone LF, a trailing empty line
+        {"cat/Alpha Cat2.cat", "\r\n"},                            // one empty line
+        {"sites/Alpha HTTP_NEW.scp", "name=%APPNAME%\r\n\r\n"},    // CR LF, a trailing empty line
+        {"sites/Alpha FTP_NEW.scp", "Caf\xE9\xA0x\nline2"},        // no final break
+        {"sites/Alpha EMAIL_NEW.scp", "Dear editor,\r\n\r\n\r\n"}, // two trailing empty lines
+    };
+    for (const auto& f : files)
+        dir.write(s(f.file), f.bytes);
+    open();
+    TSiteBuilderPage* p = page();
+    EXPECT_EQ(p->EB_CatagoriesMemo1->toPlainText(), s("10\">Games\n11\">Utilities\n"));
+    EXPECT_EQ(p->EB_NewSubmissionMemo->toPlainText(), s("name=%APPNAME%\n"));
+
+    p->EB_SitesWebUrlEdit->setText(s("http://alpha.example.com/"));
+    p->EB_UpdateSiteBtn->click();
+    for (const auto& f : files)
+        EXPECT_EQ(dir.read(s(f.file)), f.bytes) << f.file;
+
+    // Edited memos are written with CR LF and keep what they show.
+    const auto type = [](QPlainTextEdit* memo, QTextCursor::MoveOperation where, const QString& text) {
+        QTextCursor cursor = memo->textCursor();
+        cursor.movePosition(where);
+        memo->setTextCursor(cursor);
+        memo->insertPlainText(text);
+    };
+    type(p->EB_CatagoriesMemo1, QTextCursor::Start, s("9\">New\n"));
+    type(p->EB_FileScriptMemo, QTextCursor::End, s("!"));
+    type(p->EB_Email_NewSubmissionScriptMemo, QTextCursor::Start, s("Hello. "));
+    p->EB_UpdateSiteBtn->click();
+    EXPECT_EQ(dir.read(s("cat/Alpha Cat1.cat")), QByteArray("9\">New\r\n10\">Games\r\n11\">Utilities\r\n\r\n"));
+    EXPECT_EQ(dir.read(s("sites/Alpha FTP_NEW.scp")), QByteArray("Caf\xE9\xA0x\r\nline2!\r\n"));
+    EXPECT_EQ(dir.read(s("sites/Alpha EMAIL_NEW.scp")), QByteArray("Hello. Dear editor,\r\n\r\n\r\n"));
+    EXPECT_EQ(dir.read(s("cat/Alpha Cat2.cat")), QByteArray("\r\n"));
+}
+
 TEST_F(SiteBuilderTest, DeleteSiteAsksAndThenLoadsTheFirstEngine) {
     open();
     TSiteBuilderPage* p = page();
@@ -502,6 +554,36 @@ TEST_F(SiteBuilderTest, DeleteSiteAsksAndThenLoadsTheFirstEngine) {
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_FALSE(dir.exists(s("sites/Gamma.ini")));
     EXPECT_FALSE(dir.exists(s("sites/.ini")));
+}
+
+// A folder where the user's list should be: its write fails for root too.
+TEST_F(SiteBuilderTest, ASiteListThatCannotBeCreatedKeepsPageListAndGridInStep) {
+    ASSERT_TRUE(QDir().mkpath(dir.file(s("sites/User_Sites.dat"))));
+    open();
+    TSiteBuilderPage* p = page();
+    const QString message = s("Cannot create file ") + dir.file(s("sites/User_Sites.dat"));
+
+    answerNames({s("Delta")});
+    QTest::mouseClick(p->EB_AddNewSiteBtn, Qt::LeftButton);
+    ASSERT_EQ(dialogs.kinds(), (QStringList{s("modal"), s("exception")}));
+    EXPECT_EQ(dialogs.calls[1].text, message);
+    EXPECT_EQ(entries(p->EB_SiteNameCombo), (QStringList{s("Alpha"), s("Beta"), s("Gamma")}));
+    EXPECT_EQ(engines().EngineList(), entries(p->EB_SiteNameCombo));
+    EXPECT_FALSE(dir.exists(s("sites/Delta.ini")));
+
+    // The engine is deleted from the lists, the page and the grid before the error shows.
+    choose(s("Beta"));
+    dialogs.clear();
+    dialogs.answers.enqueue(Answer::Yes);
+    QTest::mouseClick(p->EB_DeleteSiteBtn, Qt::LeftButton);
+    ASSERT_EQ(dialogs.kinds(), (QStringList{s("yesNo"), s("exception")}));
+    EXPECT_EQ(dialogs.calls[1].text, message);
+    EXPECT_FALSE(dir.exists(s("sites/Beta.ini")));
+    EXPECT_EQ(entries(p->EB_SiteNameCombo), (QStringList{s("Alpha"), s("Gamma")}));
+    EXPECT_EQ(engines().EngineList(), entries(p->EB_SiteNameCombo));
+    EXPECT_EQ(p->EB_SiteNameCombo->currentText(), s("Alpha"));
+    EXPECT_EQ(p->EB_HTTP_NewScriptURLEdit->text(), s("http://alpha.example.com/add?"));
+    EXPECT_EQ(main()->SitesSheet->rowCount(), 1);
 }
 
 TEST_F(SiteBuilderTest, FieldTranslationsShowTheTranslationsOnlyWhenTheWindowsWordsAreSet) {

@@ -1,6 +1,7 @@
 #include "engines/EngineFiles.h"
 
 #include "platform/Clock.h"
+#include "platform/FileError.h"
 #include "platform/ScriptedDialogs.h"
 #include "platform/TextFile.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -316,6 +318,130 @@ TEST_F(EngineFiles, EmptyCategoryListDeletesItsFileButEmptyScriptLeavesIt) {
     EXPECT_TRUE(eb->Engine.cat1.isEmpty());
 }
 
+// The seven list and script files of the engine "Site", relative to the program folder.
+const QStringList SiteTextFiles =
+    list({"cat/Site Cat1.cat", "cat/Site Cat2.cat", "sites/Site HTTP_NEW.scp", "sites/Site HTTP_UPDATE.scp",
+          "sites/Site FTP_NEW.scp", "sites/Site EMAIL_NEW.scp", "sites/Site EMAIL_UPDATE.scp"});
+
+TEST_F(EngineFiles, FilesNobodyEditedKeepTheirBytesThroughLoadAndSave) {
+    const QByteArray contents[] = {
+        "a\r\nb\r\n",         // CR LF
+        "a\r\nb\r\n\r\n",     // a trailing empty line
+        "a\nb\n",             // lone LF
+        "a\nb\n\n",           // lone LF and a trailing empty line
+        "a\r\nb",             // no final break
+        "a\rb\r\n\n",         // mixed
+        "\r\n\r\n",           // two empty lines
+        "\r\n",               // one empty line
+        "x\xA0y\x81\x9D\r\n", // a non-breaking space and bytes 1252 leaves undefined
+    };
+    for (const QByteArray& bytes : contents) {
+        SCOPED_TRACE(bytes.toStdString());
+        dir.write(s("sites/Site.ini"), "[SETTINGS]\r\nUSE_CAT1=1\r\n");
+        for (const QString& file : SiteTextFiles)
+            dir.write(file, bytes);
+        eb->LoadEngine(s("Site"));
+        eb->SaveEngine();
+        for (const QString& file : SiteTextFiles)
+            EXPECT_EQ(dir.read(file), bytes) << file.toStdString();
+
+        // A second engine object loads what the first one held.
+        const SiteEngine loaded = eb->Engine;
+        auto other = newEngBuild();
+        other->LoadEngine(s("Site"));
+        EXPECT_EQ(other->Engine, loaded);
+    }
+}
+
+TEST_F(EngineFiles, EditedFilesAreWrittenWithCrLfAndKeepTheirTrailingEmptyLine) {
+    dir.write(s("cat/Site Cat1.cat"), "1\">a\n2\">b\n\n");
+    dir.write(s("sites/Site HTTP_NEW.scp"), "a=1\nb=2\n\n");
+    eb->LoadEngine(s("Site"));
+    EXPECT_EQ(eb->Engine.cat1, list({"1\">a", "2\">b", ""}));
+    EXPECT_EQ(eb->Engine.httpNewScript, s("a=1\r\nb=2\r\n"));
+
+    eb->Engine.cat1[0] = s("1\">A");
+    eb->Engine.httpNewScript.replace(s("a=1"), s("a=9"));
+    eb->SaveEngine();
+    EXPECT_EQ(dir.read(s("cat/Site Cat1.cat")), QByteArray("1\">A\r\n2\">b\r\n\r\n"));
+    EXPECT_EQ(dir.read(s("sites/Site HTTP_NEW.scp")), QByteArray("a=9\r\nb=2\r\n\r\n"));
+
+    // A script that ends in a break has an empty last line.
+    eb->Engine.httpNewScript = s("only\r\n");
+    eb->SaveEngine();
+    EXPECT_EQ(dir.read(s("sites/Site HTTP_NEW.scp")), QByteArray("only\r\n\r\n"));
+    eb->LoadEngine(s("Site"));
+    EXPECT_EQ(eb->Engine.httpNewScript, s("only\r\n"));
+}
+
+// A folder where a file should be: the write fails for root too.
+TEST_F(EngineFiles, FilesThatCannotBeCreatedRaiseTheirMessage) {
+    const struct {
+        const char* blocked;
+        const char* message;
+    } cases[] = {
+        {"cat/Site Cat2.cat", "Cannot create file "},
+        {"sites/Site HTTP_UPDATE.scp", "Cannot create file "},
+        {"sites/Site EMAIL_NEW.scp", "Cannot create file "},
+        {"sites/Site.ini", "Unable to write to "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.blocked);
+        QFile::remove(dir.file(s(c.blocked))); // written by the case before
+        ASSERT_TRUE(QDir().mkpath(dir.file(s(c.blocked))));
+        eb->Engine.clear();
+        eb->Engine.siteName = s("Site");
+        eb->Engine.cat2 = list({"1\">x"});
+        eb->Engine.httpUpdateScript = s("u=1");
+        eb->Engine.emailNewScript = s("Hello");
+        try {
+            eb->SaveEngine();
+            ADD_FAILURE() << "no error";
+        } catch (const platform::FileError& e) {
+            EXPECT_EQ(e.message(), s(c.message) + dir.file(s(c.blocked)));
+        }
+        QDir(dir.file(s(c.blocked))).removeRecursively();
+    }
+}
+
+TEST_F(EngineFiles, ASiteListThatCannotBeCreatedLeavesTheListsAsTheFilesSay) {
+    dir.write(s("sites/Sites.dat"), "Alpha\r\nBeta\r\n");
+    dir.write(s("sites/Alpha.ini"), "[SETTINGS]\r\nUSE_EMAIL=1\r\n");
+    dir.write(s("sites/Beta.ini"), "[SETTINGS]\r\n");
+    QDir().mkpath(dir.file(s("sites/User_Sites.dat")));
+    eb->LoadSiteLists();
+    eb->SelectIndex(1);
+    const QString message = s("Cannot create file ") + dir.file(s("sites/User_Sites.dat"));
+
+    // Creating: the new name is in no list, in memory or on disk.
+    try {
+        eb->CreateEngine(s("Gamma"));
+        ADD_FAILURE() << "no error";
+    } catch (const platform::FileError& e) {
+        EXPECT_EQ(e.message(), message);
+    }
+    EXPECT_EQ(eb->EngineList(), list({"Alpha", "Beta"}));
+    EXPECT_TRUE(eb->UserSites().isEmpty());
+    EXPECT_EQ(eb->SelectedIndex(), 1);
+    EXPECT_TRUE(eb->Translations.value(Translation::Beta).isEmpty());
+
+    // Deleting: the files and the entry are gone and the first engine is
+    // loaded before the error is raised.
+    eb->LoadEngine(s("Beta"));
+    try {
+        eb->DeleteEngine(s("Beta"));
+        ADD_FAILURE() << "no error";
+    } catch (const platform::FileError& e) {
+        EXPECT_EQ(e.message(), message);
+    }
+    EXPECT_FALSE(dir.exists(s("sites/Beta.ini")));
+    EXPECT_EQ(eb->EngineList(), list({"Alpha"}));
+    EXPECT_EQ(dir.read(s("sites/Sites.dat")), QByteArray("Alpha\r\n"));
+    EXPECT_EQ(eb->SelectedIndex(), 0);
+    EXPECT_EQ(eb->Engine.siteName, s("Alpha"));
+    EXPECT_TRUE(eb->Engine.useEmail);
+}
+
 TEST_F(EngineFiles, ListsAreSortedWithoutRegardToCaseAndMerged) {
     dir.write(s("sites/Sites.dat"), "beta\r\nAlpha\r\n\r\nCommon\r\ngamma\r\n../Escape\r\nDelta");
     dir.write(s("sites/User_Sites.dat"), "Zed\nBeta\ncommon\nCommon\n..\n");
@@ -349,6 +475,60 @@ TEST(SiteName, NamesThatCannotBeFileNamesAreRefused) {
         EXPECT_EQ(TEngBuild::IsValidSiteName(s(c.name), reason), c.valid);
         EXPECT_EQ(reason.isEmpty(), c.valid);
     }
+
+    // The selection file's field separator; characters the list files cannot
+    // hold. The longest file name "<site> EMAIL_UPDATE.scp", and the temporary
+    // name of the atomic write beside it, must fit in 255 bytes.
+    const struct {
+        QString name;
+        bool valid;
+    } more[] = {
+        {s("A\u00B1B"), false},
+        {s("\u0141\u00F3d\u017A"), false},
+        {s("\u041C\u0438\u0440"), false},
+        {s("\u4E2D"), false},
+        {s("\u20AC \u2013 \u0160"), true},
+        {QString(231, u'x'), true},
+        {QString(232, u'x'), false},
+        {QString(115, QChar(0xE9)) + u'x', true}, // 231 bytes on disk
+        {QString(116, QChar(0xE9)), false},       // 232 bytes on disk
+    };
+    for (const auto& c : more) {
+        SCOPED_TRACE(c.name.toStdString());
+        QString reason;
+        EXPECT_EQ(TEngBuild::IsValidSiteName(c.name, reason), c.valid);
+        EXPECT_EQ(reason.isEmpty(), c.valid);
+    }
+}
+
+TEST_F(EngineFiles, ListEntriesThatBreakTheNameRuleAreLeftOut) {
+    const QByteArray tooLong(232, 'L');
+    dir.write(s("sites/Sites.dat"), "Good\r\nA\xB1\x42\r\n" + tooLong + "\r\n" + QByteArray(231, 'M') + "\r\n");
+    dir.write(s("sites/User_Sites.dat"), "Mine\r\nx/y\r\nCaf\xE9\r\n");
+    eb->LoadSiteLists();
+    EXPECT_EQ(eb->MakerSites(), (QStringList{s("Good"), QString(231, u'M')}));
+    EXPECT_EQ(eb->UserSites(), list({"Caf\xC3\xA9", "Mine"}));
+    EXPECT_EQ(eb->EngineList().size(), 4);
+}
+
+TEST_F(EngineFiles, AnEngineWithATooLongNameIsNotHalfCreated) {
+    EXPECT_FALSE(eb->CreateEngine(QString(240, u'x')));
+    ASSERT_EQ(dialogs.kinds(), list({"error"}));
+    EXPECT_EQ(dialogs.calls[0].title, s("SITE NAME INVALID"));
+    EXPECT_FALSE(dialogs.calls[0].text.isEmpty());
+    EXPECT_TRUE(eb->EngineList().isEmpty());
+    EXPECT_FALSE(dir.exists(s("sites/User_Sites.dat")));
+
+    // The longest name that is taken writes every one of its files.
+    const QString longest(231, u'x');
+    ASSERT_TRUE(eb->CreateEngine(longest));
+    eb->Engine.siteName = longest;
+    eb->Engine.cat1 = eb->Engine.cat2 = list({"1\">x"});
+    eb->Engine.httpNewScript = eb->Engine.httpUpdateScript = eb->Engine.ftpScript = eb->Engine.emailNewScript =
+        eb->Engine.emailUpdateScript = s("x");
+    eb->SaveEngine();
+    EXPECT_TRUE(dir.exists(s("sites/") + longest + s(" EMAIL_UPDATE.scp")));
+    EXPECT_TRUE(dir.exists(s("sites/") + longest + s(".ini")));
 }
 
 TEST_F(EngineFiles, CreateEngineTrimsAndRefusesDuplicatesAndBadNames) {

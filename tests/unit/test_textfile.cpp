@@ -115,3 +115,48 @@ TEST(TextFile, WriteFailureNamesThePath)
         EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path);
     }
 }
+
+TEST(TextFile, SplitJoinedLinesUndoesAJoinWithCrLf)
+{
+    const QList<QStringList> lists = {
+        {QStringLiteral("a")},
+        {QStringLiteral("a"), QStringLiteral("b")},
+        {QStringLiteral("a"), QString()},
+        {QString(), QString()},
+        {QStringLiteral("a"), QString(), QStringLiteral("b"), QString(), QString()},
+        {QStringLiteral(" "), QStringLiteral("\t")},
+    };
+    for (const QStringList& lines : lists)
+        EXPECT_EQ(text::splitJoinedLines(lines.join(QLatin1String("\r\n"))), lines) << lines.join(u'|').toStdString();
+
+    // Lone breaks count too; an empty text (also the join of one empty line) has no lines.
+    const struct {
+        const char* text;
+        QStringList lines;
+    } cases[] = {
+        {"", {}},
+        {"a\nb\n", {QStringLiteral("a"), QStringLiteral("b"), QString()}},
+        {"a\r", {QStringLiteral("a"), QString()}},
+        {"\n", {QString(), QString()}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text::splitJoinedLines(QString::fromLatin1(c.text)), c.lines) << c.text;
+}
+
+TEST(TextFile, FileHoldsLinesWhateverItsLineBreaks)
+{
+    TempProgramDir dir;
+    const QString path = dir.file(QStringLiteral("a.txt"));
+    const QStringList lines = {QStringLiteral("x"), QString()};
+    EXPECT_FALSE(text::fileHoldsLines(path, {})) << "a missing file holds nothing, not an empty list";
+    for (const QByteArray& bytes : {QByteArray("x\r\n\r\n"), QByteArray("x\n\n"), QByteArray("x\r\r")})
+    {
+        dir.write(QStringLiteral("a.txt"), bytes);
+        EXPECT_TRUE(text::fileHoldsLines(path, lines)) << bytes.toStdString();
+    }
+    for (const QByteArray& bytes : {QByteArray("x\r\n"), QByteArray("x"), QByteArray("x\r\n \r\n")})
+    {
+        dir.write(QStringLiteral("a.txt"), bytes);
+        EXPECT_FALSE(text::fileHoldsLines(path, lines)) << bytes.toStdString();
+    }
+}
