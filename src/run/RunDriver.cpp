@@ -255,6 +255,9 @@ void TRunDriver::runRows() {
                 if (grid_.cell(i, selection::SubmitCol) != selection::Update)
                     grid_.setCell(i, selection::SubmitCol, selection::Update);
                 grid_.setCell(i, selection::LastPostCol, platform::shortDate(model_.clock().now().date()));
+                // Stored at once: a run that dies later must not leave this
+                // site "New", or the next run would submit it again as new.
+                grid_.SaveSiteSelection();
             } else {
                 ++report.FailedCount;
             }

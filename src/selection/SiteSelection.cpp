@@ -1,10 +1,12 @@
 #include "SiteSelection.h"
 
+#include "platform/FileError.h"
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -57,6 +59,16 @@ QString readSiteUrl(const QString& path) {
     if (!platform::files::fileExists(path))
         return {};
     return platform::IniFile(path).readString(Section, QStringLiteral("SITES_WEB_URL"));
+}
+
+QString browserAddress(const QString& url) {
+    // "site.com:8080/x" has no scheme either: a scheme counts only with "//".
+    static const QRegularExpression withScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    if (withScheme.match(url).hasMatch() || url.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        return url;
+    if (url.startsWith(QLatin1String("//")))
+        return QStringLiteral("http:") + url;
+    return QStringLiteral("http://") + url;
 }
 
 QString typeCell(int siteType, int siteSystem) {
@@ -231,7 +243,11 @@ void writeSelection(const QString& path, const QList<SiteRow>& rows) {
     lines.reserve(rows.size());
     for (const SiteRow& row : rows)
         lines.append(formatLine(row));
-    platform::text::writeLines(path, lines);
+    try {
+        platform::text::writeLines(path, lines);
+    } catch (const platform::FileError&) {
+        throw platform::FileError::cannotCreate(path);
+    }
 }
 
 QList<SiteRow> buildRows(const QStringList& engineList, const std::function<QString(const QString&)>& settingsPath,

@@ -61,6 +61,9 @@ struct EngineSettings {
 bool readEngineSettings(const QString& path, EngineSettings& settings);
 // SITES_WEB_URL of a settings file; empty when the file is missing.
 QString readSiteUrl(const QString& path);
+// The address to hand to the browser for a site's web address as a user
+// types it: one without a scheme ("www.site.com") is taken as http.
+QString browserAddress(const QString& url);
 
 // "Free 32" ... "All 16-32".
 QString typeCell(int siteType, int siteSystem);
@@ -116,7 +119,8 @@ bool IsSiteCompatible(const QString& typeCell, const QString& platform, const QS
 QString selectionPath(const QString& dataDir, const QString& appName);
 // A missing file reads as no lines.
 QList<SavedLine> readSelection(const QString& path);
-// Replaces the file (Windows-1252, CR LF); throws platform::FileError.
+// Replaces the file (Windows-1252, CR LF); throws platform::FileError
+// "Cannot create file <path>".
 void writeSelection(const QString& path, const QList<SiteRow>& rows);
 
 // The rows of the grid for an engine list: one per engine whose settings file

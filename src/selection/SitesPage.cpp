@@ -591,7 +591,7 @@ void TSitesPage::AppSiteGoUrlBtnClick() {
         model_.dialogs().message(QStringLiteral("No URL defined for this site!"));
         return;
     }
-    model_.dialogs().openUrl(url);
+    model_.dialogs().openUrl(browserAddress(url));
 }
 
 void TSitesPage::AppSiteChangeBtnClick() {

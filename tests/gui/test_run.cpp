@@ -537,6 +537,48 @@ TEST_F(RunTest, CancelStopsTheRequestAndEndsTheRunAtTheNextCheckPoint) {
     EXPECT_FALSE(main()->model().Posting);
 }
 
+// A run that dies while a site is being sent (kill -9, a crash) loses no
+// booking of the sites before it: each is in the selection file on disk.
+TEST_F(RunTest, SitesDoneAreBookedOnDiskWhileTheNextIsStillSent) {
+    httpEngine(s("Alpha"), s("/ok"));
+    httpEngine(s("Beta"), s("/hang?s=40"));
+    httpEngine(s("Gamma"), s("/ok"));
+    open();
+    QByteArray onDisk;
+    whileWaiting([&] {
+        onDisk = dir.read(s("data/PhotoTidy_SITES.dat"));
+        dialogs.answers.enqueue(Answer::Yes);
+        QTest::mouseClick(page()->cancel, Qt::LeftButton);
+    });
+    submit();
+
+    const auto line = [&](const char* text) { return platform::text::toCp1252(QString(s(text)).arg(today())); };
+    EXPECT_EQ(onDisk.toStdString(), (line("Alpha±Update±N/A±N/A±%1±Y\r\n") + line("Beta±New±N/A±N/A±Unknown±Y\r\n") +
+                                     line("Gamma±New±N/A±N/A±Unknown±Y\r\n"))
+                                        .toStdString());
+    EXPECT_EQ(targets(), (QStringList{s("POST /ok"), s("POST /hang?s=40")}));
+}
+
+// Reports that cannot be written stop the run before any site is sent.
+TEST_F(RunTest, UnusableReportsFolderStopsTheRunBeforeTheFirstSite) {
+    httpEngine(s("Alpha"), s("/alpha"));
+    open();
+    const QString reports = main()->model().GWide.ReportsDir;
+    ASSERT_TRUE(QDir(reports).removeRecursively());
+    dir.write(s("reports"), "a file where the reports folder belongs");
+    submit();
+
+    EXPECT_TRUE(requests().isEmpty());
+    EXPECT_EQ(dialogs.kinds(), (QStringList{s("modal"), s("exception")}));
+    ASSERT_EQ(dialogs.calls.size(), 2);
+    EXPECT_TRUE(dialogs.calls[1].text.startsWith(s("Cannot create folder ") + reports + s("PhotoTidy")))
+        << dialogs.calls[1].text.toStdString();
+    EXPECT_EQ(cell(s("Alpha"), SubmitCol), s("New"));
+    EXPECT_FALSE(main()->model().Posting);
+    EXPECT_TRUE(page()->submitBtn->isEnabled());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 // Every refusal before a run: its message, no request, and both lists
 // emptied all the same.
 TEST_F(RunTest, RefusalsBeforeTheRunLeaveEmptyListsAndSendNothing) {

@@ -29,6 +29,11 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+// Readable failures.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 using Answer = platform::Dialogs::Answer;
 using namespace selection;
 
@@ -500,6 +505,33 @@ TEST_F(SitesTest, GoToUrlOpensTheSitesPage) {
     EXPECT_EQ(dialogs.calls.last().text, s("http://alpha.example/"));
 }
 
+// An address typed without a scheme reaches the browser as a web address.
+TEST_F(SitesTest, GoToUrlTakesAnAddressWithoutASchemeAsHttp) {
+    const struct {
+        const char* written;
+        const char* opened;
+    } cases[] = {
+        {"www.site.com", "http://www.site.com"},
+        {"site.com:8080/add?x=1", "http://site.com:8080/add?x=1"},
+        {"//site.com/page", "http://site.com/page"},
+        {"https://secure.example/x", "https://secure.example/x"},
+        {"HTTP://Upper.example/", "HTTP://Upper.example/"},
+        {"ftp://files.example/", "ftp://files.example/"},
+        {"mailto:editor@site.example", "mailto:editor@site.example"},
+    };
+    open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        dir.write(s("sites/Alpha.ini"), QByteArray("[SETTINGS]\r\nSITES_WEB_URL=") + c.written + "\r\n");
+        dialogs.clear();
+        page()->selectRow(0);
+        page()->AppSiteGoUrlBtn->click();
+        ASSERT_EQ(dialogs.calls.size(), 1);
+        EXPECT_EQ(dialogs.calls[0].kind, s("openUrl"));
+        EXPECT_EQ(dialogs.calls[0].text, s(c.opened));
+    }
+}
+
 TEST_F(SitesTest, ViewInSiteBuilderLoadsTheEngineOfTheRowsName) {
     open();
     QComboBox* engines = main()->SiteBuilderSheet->EB_SiteNameCombo;
@@ -568,7 +600,12 @@ TEST_F(SitesTest, UnwritableSelectionFileIsReportedAndThePageStaysUsable) {
     ASSERT_TRUE(QFile::remove(dir.file(s("data/PhotoTidy_SITES.dat"))));
     ASSERT_TRUE(QDir().mkpath(dir.file(s("data/PhotoTidy_SITES.dat")))); // a folder where the file goes
     page()->SubmitUpdateRadio->click();
-    EXPECT_THROW(page()->AppSiteChangeBtnClick(), platform::FileError);
+    try {
+        page()->AppSiteChangeBtnClick();
+        ADD_FAILURE() << "no error";
+    } catch (const platform::FileError& error) {
+        EXPECT_EQ(error.message(), s("Cannot create file ") + dir.file(s("data/PhotoTidy_SITES.dat")));
+    }
     EXPECT_TRUE(main()->model().SiteSelectionChanged);
 
     EXPECT_THROW(page()->BuildSiteGrid(), platform::FileError);

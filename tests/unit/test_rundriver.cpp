@@ -17,7 +17,14 @@
 
 #include <QMap>
 
+#include <functional>
+
 using Answer = platform::Dialogs::Answer;
+
+// Readable failures.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -63,7 +70,11 @@ public:
         calls << (verify ? s("tally verified") : s("tally"));
         return tallyAccepted;
     }
-    void SaveSiteSelection() override { calls << s("save selection"); }
+    void SaveSiteSelection() override {
+        calls << s("save selection");
+        saved = rows;
+    }
+    QList<selection::SiteRow> saved; // the rows as last saved
 };
 
 class Neighbours final : public RunNeighbours {
@@ -81,10 +92,12 @@ public:
     void wrapLongDescription() override { calls << s("wrap"); }
 };
 
-// Each FTP attempt fails until ftpFailures is used up; HTTP always succeeds.
+// Each FTP attempt fails until ftpFailures is used up, or as ftpResult
+// says when set; HTTP always succeeds.
 class Paths final : public RunPaths {
 public:
     int ftpFailures = 0;
+    std::function<bool()> ftpResult;
     QStringList calls;
 
     void setMailSetup(const QString& server, const QString&, const QString&) override {
@@ -92,6 +105,8 @@ public:
     }
     bool SubmitByFtp() override {
         calls << s("ftp");
+        if (ftpResult)
+            return ftpResult();
         return ftpFailures-- <= 0;
     }
     void ftpLogOff() override { calls << s("ftp log off"); }
@@ -258,6 +273,32 @@ TEST_F(RunDriverTest, RowsArePostedWithFtpRetriesAndBookedWhenAllSucceeded) {
     EXPECT_EQ(driver.reports().SucceededCount, 1);
     EXPECT_EQ(driver.reports().FailedCount, 1);
     EXPECT_EQ(dialogs.texts().last(), s("Submission Process Done. View Report?"));
+}
+
+TEST_F(RunDriverTest, EachBookedRowIsSavedBeforeTheNextSiteIsSent) {
+    model.Settings.FTPRetries = 0;
+    grid.rows = {row("Alpha"), row("Beta"), row("Gamma"), row("Delta")};
+    // What a crash while a site is being sent would leave in the selection
+    // file: the Last Post cells as last saved, when each site's upload starts.
+    QStringList savedWhenSent;
+    paths.ftpResult = [&] {
+        QStringList lastPosts;
+        for (const selection::SiteRow& r : grid.saved)
+            lastPosts << r.site + u'=' + r.lastPost;
+        savedWhenSent << fields.engine + s(": ") + lastPosts.join(u' ');
+        return fields.engine != s("Beta");
+    };
+    const QString today = platform::shortDate(QDate(2026, 12, 11));
+    driver.Submit();
+
+    EXPECT_EQ(savedWhenSent,
+              (QStringList{s("Alpha: "), s("Beta: Alpha=%1 Beta=Unknown Gamma=Unknown Delta=Unknown").arg(today),
+                           s("Gamma: Alpha=%1 Beta=Unknown Gamma=Unknown Delta=Unknown").arg(today),
+                           s("Delta: Alpha=%1 Beta=Unknown Gamma=%1 Delta=Unknown").arg(today)}));
+    ASSERT_EQ(grid.saved.size(), 4);
+    EXPECT_EQ(grid.saved[3].lastPost, today);
+    EXPECT_EQ(grid.saved[3].submit, s("Update"));
+    EXPECT_EQ(grid.saved[1].submit, s("New"));
 }
 
 TEST_F(RunDriverTest, ARowWhoseEngineDoesNotLoadIsNotSent) {
