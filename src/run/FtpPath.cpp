@@ -8,8 +8,8 @@
 #include "platform/TextFile.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <exception>
@@ -48,12 +48,6 @@ bool isBareFileName(const QString& name) {
     });
 }
 
-bool sameFile(const QString& a, const QString& b) {
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
-}
-
 } // namespace
 
 TFtpPath::TFtpPath(RunHost& host) : host_(host), form_(std::make_unique<TftpForm1>(host, FtpFailed)) {}
@@ -89,6 +83,12 @@ bool TFtpPath::SubmitByFtp() {
     form_->tUser->setText(expandedOrAsWritten(engine.loginName));
     form_->tPasswd->setText(expandedOrAsWritten(engine.loginPassword));
     form_->eRemoteFile->clear();
+
+    const QString localPath = fieldText("localpath");
+    const bool archiveIsZip = extensionOf(localPath).toUpper() == QLatin1String(".ZIP");
+    if (engine.use8x3FileName && !archiveIsZip && !shortNameUsable(fieldText("char8name")))
+        return false;
+
     if (!logOn() || FtpFailed)
         return false;
 
@@ -98,8 +98,6 @@ bool TFtpPath::SubmitByFtp() {
     remotePath = expandedOrAsWritten(remotePath);
 
     const bool textFileReady = MakeAddedTextFile();
-    const QString localPath = fieldText("localpath");
-    const bool archiveIsZip = extensionOf(localPath).toUpper() == QLatin1String(".ZIP");
 
     if (!engine.useZipFile && !archiveIsZip) {
         const QString name =
@@ -119,11 +117,14 @@ bool TFtpPath::SubmitByFtp() {
     const QString zipName = archiveIsZip            ? fileNameOf(localPath)
                             : engine.use8x3FileName ? fieldText("char8name") + QStringLiteral(".zip")
                                                     : withExtension(fileNameOf(localPath), QStringLiteral(".zip"));
+    // Built afresh for each attempt under a name of its own: a file the user
+    // keeps in the files folder under the zip's name is never touched.
+    QTemporaryFile zip(filesDir() + QStringLiteral("FTP_Zip_XXXXXX.tmp"));
     bool textInZip = false;
-    if (!prepareZip(zipName, archiveIsZip, textFileReady, textInZip))
+    if (!prepareZip(zip, zipName, archiveIsZip, textFileReady, textInZip))
         return false;
 
-    form_->eLocalFile->setText(filesDir() + zipName);
+    form_->eLocalFile->setText(zip.fileName());
     form_->eRemoteFile->setText(remotePath + zipName);
     form_->TransferMode = platform::FtpClient::Mode::Binary;
     host_.AddFtpLine(QStringLiteral("Sending File -> ") + form_->eRemoteFile->text());
@@ -148,34 +149,37 @@ bool TFtpPath::logOn() {
     return !FtpFailed;
 }
 
-bool TFtpPath::prepareZip(const QString& zipName, bool archiveIsZip, bool textFileReady, bool& textInZip) {
+bool TFtpPath::shortNameUsable(const QString& name) {
+    const QString reason = files::invalidNameReason(name, files::NameKind::ShortName);
+    if (reason.isEmpty())
+        return true;
+    // It names the file sent and would name one beside the files folder.
+    LastFtpError = QStringLiteral("The 8 Character Name \"%1\" cannot be used: %2").arg(name, reason);
+    FtpFailed = true;
+    host_.AddFtpLine(QStringLiteral("ERROR: ") + LastFtpError);
+    host_.AddLogLine(host_.currentSiteName() + QStringLiteral(" -> FTP error: ") + LastFtpError);
+    return false;
+}
+
+bool TFtpPath::prepareZip(QTemporaryFile& zip, const QString& zipName, bool archiveIsZip, bool textFileReady,
+                          bool& textInZip) {
     const QString localPath = fieldText("localpath");
-    const QString zipPath = filesDir() + zipName;
-    bool archiveInPlace = false;
-    if (!archiveIsZip) {
-        host_.AddFtpLine(QStringLiteral("Zipping File: ") + zipPath);
-        // A zip left by an earlier attempt or run still holds what it held
-        // then (an older archive, another site's text file): start afresh.
-        files::deleteFile(zipPath);
-        if (!ZipMaster1.addFile(zipPath, localPath))
-            return false;
-    } else {
-        // The archive may already lie where its copy would go: deleting the
-        // "old copy" would then delete the archive itself.
-        archiveInPlace = sameFile(localPath, zipPath);
-        if (!archiveInPlace)
-            files::deleteFile(zipPath);
-        host_.AddFtpLine(QStringLiteral("Prepairing Zip File: ") + zipPath);
-        if (!archiveInPlace && !files::copyFile(localPath, zipPath))
-            return false;
-    }
+    // The lines name the archive as it is sent.
+    const QString shownPath = filesDir() + zipName;
+    host_.AddFtpLine((archiveIsZip ? QStringLiteral("Prepairing Zip File: ") : QStringLiteral("Zipping File: ")) +
+                     shownPath);
+    if (!zip.open())
+        return false;
+    zip.close(); // the empty file keeps the name until zip goes
+    const QString zipPath = zip.fileName();
+    if (archiveIsZip ? !files::copyFile(localPath, zipPath) : !ZipMaster1.addFile(zipPath, localPath).ok)
+        return false;
     if (!files::fileExists(zipPath))
         return false;
 
     const AddedText added = host_.engines().Engine.addedText;
     const QString textPath = filesDir() + AddedTextName;
-    // The user's own archive is sent as it is; its text file then goes beside it.
-    if ((added == AddedText::IncludeInZip || added == AddedText::Both) && textFileReady && !archiveInPlace &&
+    if ((added == AddedText::IncludeInZip || added == AddedText::Both) && textFileReady &&
         files::fileExists(textPath)) {
         host_.AddFtpLine(QStringLiteral("Adding To Zip File: ") + textPath);
         textInZip = ZipMaster1.addFile(zipPath, textPath).ok;

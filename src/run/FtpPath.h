@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QTemporaryFile;
 class RunHost;
 class TftpForm1;
 
@@ -50,10 +51,13 @@ private:
     QString filesDir() const;
     // The separate upload of the added text file, in ASCII.
     bool uploadTextFile(const QString& remotePath);
-    // Builds or copies the archive to send into the files folder; false when
-    // there is none to send afterwards. textInZip tells whether the added
-    // text file went into it.
-    bool prepareZip(const QString& zipName, bool archiveIsZip, bool textFileReady, bool& textInZip);
+    // Builds the zip to send, or copies the zip archive, into the temporary
+    // file zip; false when there is none to send afterwards. textInZip tells
+    // whether the added text file went into it.
+    bool prepareZip(QTemporaryFile& zip, const QString& zipName, bool archiveIsZip, bool textFileReady,
+                    bool& textInZip);
+    // An 8-character name that cannot be a file name fails the attempt, with its reason.
+    bool shortNameUsable(const QString& name);
     void failedUpload();
 
     RunHost& host_;

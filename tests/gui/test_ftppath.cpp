@@ -7,6 +7,7 @@
 #include "ServerProcess.h"
 
 #include "engines/EngineFiles.h"
+#include "platform/FileOps.h"
 #include "platform/ZipArchiver.h"
 #include "reports/TReportsFrm.h"
 #include "run/FtpPath.h"
@@ -327,10 +328,9 @@ TEST_F(FtpPathTest, DecisionTable) {
                 entries[TextName] = TextBytes;
             EXPECT_EQ(zipEntries(out.fileName()), entries);
         }
-        // Left in the files folder: the text file (and the zip or the copy);
-        // the temporary text file is gone. The archive itself is untouched.
-        EXPECT_EQ(readAll(filesDir + TextName), TextBytes);
-        EXPECT_FALSE(QFile::exists(filesDir + TFtpPath::TempTextFile));
+        // Left in the files folder: the text file alone, no zip, copy or
+        // temporary file. The archive itself is untouched.
+        EXPECT_EQ(filesBelow(filesDir), (std::map<QString, QByteArray>{{TextName, TextBytes}}));
         EXPECT_EQ(readAll(local.filePath(archiveName)), data);
     }
 }
@@ -439,7 +439,7 @@ TEST_F(FtpPathTest, TextFileNotMadeSendsTheArchiveOnly) {
         EXPECT_EQ(host->steps().filter(s("Adding To Zip")), QStringList());
         const auto got = uploaded();
         ASSERT_EQ(got.size(), 1u);
-        EXPECT_EQ(zipEntries(filesDir + s("MyApp32.zip")),
+        EXPECT_EQ(zipEntries(root.filePath(s("incoming/MyApp32.zip"))),
                   (std::map<QString, QByteArray>{{s("MyApp32.exe"), "archive"}}));
         EXPECT_FALSE(QFile::exists(filesDir + TFtpPath::TempTextFile));
     }
@@ -467,20 +467,96 @@ TEST_F(FtpPathTest, ZipIsBuiltAnewForEachAttempt) {
     EXPECT_EQ(readAll(root.filePath(s("incoming/") + TextName)), TextBytes);
 }
 
-// A zip archive that already lies in the files folder is sent as it is: it
-// is neither deleted nor changed, and its text file goes beside it.
-TEST_F(FtpPathTest, ArchiveInTheFilesFolderIsSentInPlace) {
+// Files the user keeps in the files folder under the name of the zip sent,
+// or the archive itself kept there, are neither deleted nor changed; the zip
+// sent is built apart from them.
+TEST_F(FtpPathTest, FilesOfTheUserInTheFilesFolderAreLeftAlone) {
     startServer();
+    engine().useZipFile = true;
     engine().addedText = AddedText::IncludeInZip;
-    const QByteArray data = zipArchive(s("photo.zip"));
-    QFile::copy(local.filePath(s("photo.zip")), filesDir + s("photo.zip"));
-    field("localpath", filesDir + s("photo.zip"));
+    const std::map<QString, QByteArray> zipped{{s("setup21.exe"), "version 2.1"}, {TextName, TextBytes}};
+    const std::map<QString, QByteArray> copied{{s("app.exe"), bytes(5000, 7)}, {TextName, TextBytes}};
+    const struct {
+        const char* name;
+        bool use8x3;
+        const char* archiveName;
+        const char* kept;      // the user's file in the files folder
+        const char* keptBytes; // nullptr: the archive itself is kept there
+        std::map<QString, QByteArray> sent;
+    } cases[] = {
+        {"a file under the 8+3 zip name", true, "setup21.exe", "myapp.zip", "my own notes", zipped},
+        {"a file under the archive's zip name", false, "setup21.exe", "setup21.zip", "my own notes", zipped},
+        {"an older copy of the zip archive", true, "photo.zip", "photo.zip", "older copy", copied},
+        {"the zip archive kept in the files folder", false, "photo.zip", "photo.zip", nullptr, copied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearServer();
+        QDir(filesDir).removeRecursively();
+        QDir().mkpath(filesDir);
+        engine().use8x3FileName = c.use8x3;
+        const QString archiveName = s(c.archiveName);
+        if (archiveName.endsWith(s(".zip")))
+            zipArchive(archiveName);
+        else
+            archive(archiveName, "version 2.1");
+        const QString kept = filesDir + s(c.kept);
+        if (c.keptBytes) {
+            QFile f(kept);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.keptBytes);
+        } else {
+            ASSERT_TRUE(QFile::copy(local.filePath(archiveName), kept));
+            field("localpath", kept);
+        }
+        const QByteArray keptBytes = readAll(kept);
 
-    ASSERT_TRUE(path->SubmitByFtp());
-    EXPECT_EQ(readAll(filesDir + s("photo.zip")), data);
-    EXPECT_EQ(readAll(root.filePath(s("incoming/photo.zip"))), data);
-    EXPECT_EQ(readAll(root.filePath(s("incoming/") + TextName)), TextBytes);
-    EXPECT_EQ(host->steps().filter(s("Adding To Zip")), QStringList());
+        ASSERT_TRUE(path->SubmitByFtp());
+        EXPECT_EQ(zipEntries(root.filePath(s("incoming/") + s(c.kept))), c.sent);
+        EXPECT_EQ(filesBelow(filesDir), (std::map<QString, QByteArray>{{s(c.kept), keptBytes}, {TextName, TextBytes}}));
+    }
+}
+
+// An 8-character name that cannot name a file fails the attempt before the
+// log-on, with its reason, whenever it would name what is sent; nothing is
+// sent and nothing beside the files folder is touched.
+TEST_F(FtpPathTest, UnusableShortNameIsRefused) {
+    startServer();
+    archive(s("setup21.exe"), "version 2.1");
+    dir.write(s("ab.zip"), "beside the files folder");
+    dir.write(s("ab.exe"), "beside the files folder");
+    for (const bool useZip : {true, false}) {
+        for (const char* name : {"../ab", "../../ab", "sub/ab", ".."}) {
+            SCOPED_TRACE(std::string(name) + (useZip ? " zip" : " plain"));
+            host->clear();
+            engine().useZipFile = useZip;
+            engine().use8x3FileName = true;
+            field("char8name", s(name));
+            EXPECT_FALSE(path->SubmitByFtp());
+            EXPECT_TRUE(path->FtpFailed);
+            const QString reason = platform::files::invalidNameReason(s(name), platform::files::NameKind::ShortName);
+            ASSERT_FALSE(reason.isEmpty());
+            const QString error = s("The 8 Character Name \"%1\" cannot be used: %2").arg(s(name), reason);
+            EXPECT_EQ(path->LastFtpError, error);
+            EXPECT_EQ(host->ftp, QStringList{s("ERROR: ") + error});
+            EXPECT_EQ(host->log, QStringList{Site + s(" -> FTP error: ") + error});
+        }
+    }
+    EXPECT_TRUE(uploaded().empty());
+    EXPECT_EQ(dir.read(s("ab.zip")), QByteArray("beside the files folder"));
+    EXPECT_EQ(dir.read(s("ab.exe")), QByteArray("beside the files folder"));
+
+    // Without 8+3 the name plays no part, and a zip archive keeps its own name.
+    for (const bool use8x3 : {false, true}) {
+        SCOPED_TRACE(use8x3);
+        clearServer();
+        engine().use8x3FileName = use8x3;
+        engine().useZipFile = !use8x3;
+        if (use8x3)
+            zipArchive(s("photo.zip"));
+        ASSERT_TRUE(path->SubmitByFtp());
+        EXPECT_EQ(uploaded().count(use8x3 ? s("incoming/photo.zip") : s("incoming/setup21.zip")), 1u);
+    }
 }
 
 // Nothing to send after the preparation: the attempt fails without a line of its own.
