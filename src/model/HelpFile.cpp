@@ -3,6 +3,7 @@
 #include "platform/FileOps.h"
 
 #include <QFile>
+#include <QUrl>
 
 void writeHelpFileIfMissing(const QString& programDir)
 {
@@ -21,8 +22,9 @@ void writeHelpFileIfMissing(const QString& programDir)
 
 QString helpUrl(const QString& programDir, int context)
 {
-    QString url = QStringLiteral("file://") + programDir + HelpFileName;
+    // A "#", "%" or "?" in the folder's name is part of the path, not of the URL's syntax.
+    QUrl url = QUrl::fromLocalFile(programDir + HelpFileName);
     if (context > 0)
-        url += QStringLiteral("#context-%1").arg(context);
-    return url;
+        url.setFragment(QStringLiteral("context-%1").arg(context));
+    return url.toString(QUrl::FullyEncoded);
 }

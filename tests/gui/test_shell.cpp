@@ -10,6 +10,7 @@
 #include "platform/TErrorForm.h"
 #include "selection/SitesPage.h"
 #include "profiles/CompanyInfoPage.h"
+#include "model/HelpFile.h"
 #include "model/TGWide.h"
 #include "shell/TSettingsForm.h"
 #include "shell/TSplashFrm.h"
@@ -27,6 +28,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUrl>
 
 #include <ctime>
 
@@ -170,7 +172,7 @@ TEST_F(ShellTest, SettingsSpinsClampAndCancelWritesNothing)
 {
     dir.write(QStringLiteral("settings.dat"), "[Settings]\r\nHTTPTimeOut=5\r\nFTPRetries=99\r\nSMTP=a\r\n");
     TMainFrm* w = start();
-    EXPECT_EQ(w->model().HTTPTimer->interval(), 5000);  // the file's value is applied as it stands
+    EXPECT_EQ(w->model().HTTPTimer->interval(), 10000);  // read within the dialog's range
     const QByteArray before = dir.read(QStringLiteral("settings.dat"));
     {
         TSettingsForm form(w->model(), w);
@@ -273,6 +275,27 @@ TEST_F(ShellTest, HomePagesAndHelpOpenInTheBrowser)
     EXPECT_EQ(dialogs.calls[0].text, QStringLiteral("file://") + dir.path() + QStringLiteral("Postrix.html"));
     EXPECT_TRUE(dir.exists(QStringLiteral("Postrix.html")));
     EXPECT_TRUE(dialogs.calls[1].text.startsWith(QLatin1String("https://")));
+}
+
+// The browser gets the URL as the dialogs seam hands it on: parsed by QUrl.
+TEST_F(ShellTest, HelpOpensTheGuideOfAFolderWhoseNameLooksLikeURLSyntax)
+{
+    const QString folder = dir.path() + QStringLiteral("Tools #1 100%25 ?x=%/");
+    static_cast<platform::Application*>(QApplication::instance())->setDialogs(&dialogs);
+    program = std::make_unique<Program>(dialogs, clock, folder);
+    ASSERT_TRUE(program->create(false));
+    main()->Help1->trigger();
+    ASSERT_EQ(dialogs.calls.size(), 1);
+    const QUrl opened(dialogs.calls[0].text);
+    EXPECT_EQ(opened.toLocalFile(), folder + QStringLiteral("Postrix.html")) << qPrintable(dialogs.calls[0].text);
+    EXPECT_TRUE(QFileInfo(opened.toLocalFile()).isFile());
+    EXPECT_TRUE(opened.fragment().isEmpty());
+
+    for (int context : {1000, 1004, 1006}) {
+        const QUrl page(helpUrl(folder, context));
+        EXPECT_EQ(page.toLocalFile(), folder + QStringLiteral("Postrix.html"));
+        EXPECT_EQ(page.fragment(), QStringLiteral("context-%1").arg(context));
+    }
 }
 
 TEST(NameRules, NamesThatCannotBeFileNames)
