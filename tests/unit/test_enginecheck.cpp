@@ -191,6 +191,7 @@ TEST(MassChangeText, ReplacesEveryOccurrenceExactlyAndEndsOnSelfContainingPairs)
     } cases[] = {
         {"a %CONTNAME% b %CONTNAME%", "%CONTNAME%", "%CONTEMAIL%", "a %CONTEMAIL% b %CONTEMAIL%", true},
         {"%contname% %CONTNAMES", "%CONTNAME%", "%CONTEMAIL%", "%contname% %CONTNAMES", false},
+        {"%CONTNAME% %contname%", "%CONTNAME%", "%CONTEMAIL%", "%CONTEMAIL% %contname%", true},
         {"", "%CONTNAME%", "%CONTEMAIL%", "", false},
         {"x %CONTNAME%", "", "%CONTEMAIL%", "x %CONTNAME%", false},
         // The replacement holds what it replaces: one pass, then the end.
