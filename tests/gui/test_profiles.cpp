@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -629,21 +631,25 @@ TEST_F(ProfilesTest, LeavingTheShortNameAndTheDateFields) {
     struct Case {
         const char* typed;
         const char* expected;
-        bool refused;
+        const char* refusal; // a part of the message; nullptr: taken
     };
-    const Case cases[] = {{"My.App", "", true}, {"my app", "", true},      {"a(b)", "", true},
-                          {"a/b", "", true},    {"MYAPP", "myapp", false}, {"My-App_1", "my-app_1", false},
-                          {"", "", false}};
+    const char* const alphanumeric = "You can only have alpha-numeric values in this field.";
+    // Pasted text passes the key filter; what cannot be a file name is refused on leaving, with the reason.
+    const Case cases[] = {{"My.App", "", alphanumeric},        {"my app", "", alphanumeric},
+                          {"a(b)", "", alphanumeric},          {"a/b", "", alphanumeric},
+                          {"a\\b", "", "\"/\" or \"\\\""},     {"\xc5\x81\xc3\xb3" "dz", "", "\"\xc5\x81\""},
+                          {"MYAPP", "myapp", nullptr},         {"My-App_1", "my-app_1", nullptr},
+                          {"", "", nullptr}};
     QLineEdit* name = app()->char8name;
     for (const Case& c : cases) {
         name->setText(s(c.typed));
         dialogs.clear();
         leave(name);
         EXPECT_EQ(name->text(), s(c.expected)) << c.typed;
-        if (c.refused) {
+        if (c.refusal) {
             ASSERT_EQ(dialogs.calls.size(), 1) << c.typed;
             EXPECT_EQ(dialogs.calls[0].kind, s("message"));
-            EXPECT_EQ(dialogs.calls[0].text, s("You can only have alpha-numeric values in this field."));
+            EXPECT_TRUE(dialogs.calls[0].text.contains(s(c.refusal))) << qPrintable(dialogs.calls[0].text);
             EXPECT_TRUE(dialogs.calls[0].beepBefore);
         } else {
             EXPECT_TRUE(dialogs.calls.isEmpty()) << c.typed;
@@ -894,4 +900,239 @@ TEST_F(ProfilesTest, ChangingTheCompanyAsksAboutUnsavedApplicationEdits) {
     EXPECT_EQ(iniValue("data/Tool.dat", "COMPANY", "CONAME"), s("Acme Software"));
     EXPECT_EQ(company()->companyName(), s("Blue Fern"));
     EXPECT_EQ(apps(), QStringList{s("Game")});
+}
+
+// Names whose files the list files could not find again after a restart, or
+// that the file system cannot take, are refused where they are typed.
+TEST_F(ProfilesTest, NamesThatCannotBecomeFileNamesAreRefusedWithTheReason) {
+    writeTwoCompanies();
+    writeOneEngine();
+    start();
+    struct Case {
+        bool company;
+        QString typed;
+        const char* reason; // a part of the error box's text
+    };
+    // The longest names: 255 bytes less the temporary name's 7 and " Apps.dat" or "_SITES.dat".
+    const Case cases[] = {
+        {true, s("\xc5\x81\xc3\xb3" "d\xc5\xba Soft"), "\"\xc5\x81\""},
+        {true, s("\xe8\xbd\xaf\xe4\xbb\xb6"), "\"\xe8\xbd\xaf\""},
+        {true, QString(240, QLatin1Char('c')), "too long"},
+        {false, s("\xd0\x9f\xd1\x80\xd0\xbe"), "\"\xd0\x9f\""},
+        {false, QString(239, QLatin1Char('a')), "too long"},
+    };
+    for (const Case& c : cases) {
+        const QStringList companiesBefore = filesIn("companies");
+        const QStringList dataBefore = filesIn("data");
+        dialogs.clear();
+        typeNames({c.typed, s("<cancel>")});
+        (c.company ? company()->NewCompanyBtn : app()->NewAppBtn)->click();
+        EXPECT_EQ(errorTitles(), QStringList{c.company ? s("COMPANY NAME INVALID") : s("APP NAME INVALID")});
+        const QStringList errors = callsOf("error");
+        EXPECT_TRUE(!errors.isEmpty() && errors[0].contains(s(c.reason))) << qPrintable(errors.join(s("|")));
+        EXPECT_EQ(filesIn("companies"), companiesBefore);
+        EXPECT_EQ(filesIn("data"), dataBefore);
+    }
+
+    // The longest names are taken, with all their files.
+    const QString longestCompany(239, QLatin1Char('c'));
+    const QString longestApp(238, QLatin1Char('a'));
+    dialogs.clear();
+    typeNames({longestCompany, longestApp});
+    company()->NewCompanyBtn->click();
+    app()->NewAppBtn->click();
+    // Shown again, it gets its site selection file.
+    const int longest = company()->compname->currentIndex();
+    company()->compname->setCurrentIndex(0);
+    company()->compname->setCurrentIndex(longest);
+    EXPECT_EQ(app()->appName(), longestApp);
+    EXPECT_TRUE(errorTitles().isEmpty());
+    EXPECT_TRUE(callsOf("exception").isEmpty()) << qPrintable(callsOf("exception").join(s("|")));
+    EXPECT_EQ(dir.read(s("data/") + longestCompany + s(" Apps.dat")), longestApp.toLatin1() + "\r\n");
+    for (const char* suffix : {".dat", ".lds", ".nts", "_SITES.dat"})
+        EXPECT_TRUE(dir.exists(s("data/") + longestApp + s(suffix))) << suffix;
+
+    // Names the list files can hold come back after a restart.
+    typeNames({s("Caf\xc3\xa9 \xe2\x82\xac")});
+    company()->NewCompanyBtn->click();
+    company()->conname->setText(s("Zo\xc3\xa9"));
+    company()->SaveCompanyBtn->click();
+    ASSERT_TRUE(closeMain());
+    program.reset();
+    start();
+    const int cafe = companies().indexOf(s("Caf\xc3\xa9 \xe2\x82\xac"));
+    ASSERT_GE(cafe, 0) << qPrintable(companies().join(s("|")));
+    company()->compname->setCurrentIndex(cafe);
+    EXPECT_EQ(company()->conname->text(), s("Zo\xc3\xa9"));
+}
+
+// Hand-edited lists and profiles: a name or 8-character name that would lead
+// out of the program folder is left out, and never becomes a path.
+TEST_F(ProfilesTest, NamesFromHandEditedFilesNeverBecomePaths) {
+    writeTwoCompanies();
+    writeOneEngine();
+    dir.write(s("companies/companies.dat"), "Acme Software\r\n../x\r\nBlue Fern\r\n");
+    dir.write(s("x.dat"), "[COMPANY]\r\nCONTACT=Mallory\r\n"); // companies/../x.dat
+    dir.write(s("data/Acme Software Apps.dat"), "../Tool2\r\nTool\r\nGizmo\r\n");
+    dir.write(s("Tool2.dat"), "[APPINFO]\r\nVERSION=6.6\r\n"); // data/../Tool2.dat
+    dir.write(s("data/Tool.dat"), "[APPINFO]\r\nVERSION=1.0\r\n8CHAR=../../ab\r\n");
+    dir.write(s("data/Gizmo.dat"), "[APPINFO]\r\nVERSION=2.0\r\n8CHAR=gizmo\r\n");
+    start();
+    EXPECT_EQ(companies(), (QStringList{s("Acme Software"), s("Blue Fern")}));
+    EXPECT_EQ(company()->conname->text(), s("Ann Smith"));
+    EXPECT_EQ(apps(), (QStringList{s("Tool"), s("Gizmo")}));
+    EXPECT_EQ(app()->version->text(), s("1.0"));
+    EXPECT_FALSE(dir.exists(s("Tool2_SITES.dat")));
+
+    // The 8-character name is left out, and the user told why.
+    EXPECT_TRUE(app()->char8name->text().isEmpty());
+    const QStringList messages = callsOf("message");
+    ASSERT_EQ(messages.size(), 1) << qPrintable(dialogs.texts().join(s("|")));
+    EXPECT_TRUE(messages[0].contains(s("\"../../ab\"")) && messages[0].contains(s("Tool")) &&
+                messages[0].contains(s("\"/\"")))
+        << qPrintable(messages[0]);
+    app()->AppName->setCurrentRow(1);
+    EXPECT_EQ(app()->char8name->text(), s("gizmo"));
+    app()->AppName->setCurrentRow(0);
+    app()->SaveAppBtn->click();
+    EXPECT_EQ(iniValue("data/Tool.dat", "APPINFO", "8CHAR"), QString());
+
+    // The list written again holds only what it shows.
+    typeNames({s("Cap")});
+    app()->NewAppBtn->click();
+    EXPECT_EQ(dir.read(s("data/Acme Software Apps.dat")), QByteArray("Tool\r\nGizmo\r\nCap\r\n"));
+
+    // Deleting an entry that is no file name deletes no file: here one shown
+    // as an unchecked list would show it.
+    dir.write(s("victim_SITES.dat"), "kept");
+    app()->showAppList({s("../victim"), s("Tool")});
+    app()->AppName->setCurrentRow(0);
+    answer({Answer::Yes});
+    app()->DeleteAppBtn->click();
+    EXPECT_EQ(apps(), QStringList{s("Tool")});
+    EXPECT_EQ(dir.read(s("victim_SITES.dat")), QByteArray("kept"));
+}
+
+// A write that fails while a company is created or deleted, or while an
+// application is added or removed, changes neither the lists nor the page.
+TEST_F(ProfilesTest, AFailedWriteLeavesListsAndProfilesAsTheyWere) {
+    writeTwoCompanies();
+    start();
+    const QByteArray companyList = dir.read(s("companies/companies.dat"));
+    const auto unchanged = [&](const char* step) {
+        EXPECT_EQ(companies(), (QStringList{s("Acme Software"), s("Blue Fern")})) << step;
+        EXPECT_EQ(company()->companyName(), s("Acme Software")) << step;
+        EXPECT_EQ(company()->conname->text(), s("Ann Smith")) << step;
+        EXPECT_EQ(main()->model().BHSID, s("4711")) << step;
+        EXPECT_EQ(dir.read(s("companies/companies.dat")), companyList) << step;
+    };
+
+    // The new company's profile cannot be written.
+    ASSERT_TRUE(QDir().mkpath(dir.file(s("companies/Cee.dat"))));
+    typeNames({s("Cee")});
+    company()->NewCompanyBtn->click();
+    EXPECT_EQ(callsOf("exception"), QStringList{s("Unable to write to ") + dir.file(s("companies/Cee.dat"))});
+    unchanged("profile");
+    EXPECT_EQ(apps(), (QStringList{s("Tool"), s("Gizmo")}));
+    // The next application goes to the company shown.
+    typeNames({s("Cap")});
+    app()->NewAppBtn->click();
+    EXPECT_EQ(dir.read(s("data/Acme Software Apps.dat")), QByteArray("Tool\r\nGizmo\r\nCap\r\n"));
+    EXPECT_FALSE(dir.exists(s("data/Cee Apps.dat")));
+
+    // The company list cannot be written: a folder stands where it should be.
+    ASSERT_TRUE(QFile::remove(dir.file(s("companies/companies.dat"))));
+    ASSERT_TRUE(QDir().mkpath(dir.file(s("companies/companies.dat"))));
+    const QString cannotCreateList = s("Cannot create file ") + dir.file(s("companies/companies.dat"));
+    dialogs.clear();
+    typeNames({s("Dee")});
+    company()->NewCompanyBtn->click();
+    answer({Answer::Yes});
+    company()->DeleteCompanyBtn->click();
+    EXPECT_EQ(callsOf("exception"), (QStringList{cannotCreateList, cannotCreateList}));
+    EXPECT_FALSE(dir.exists(s("companies/Dee.dat")));
+    EXPECT_EQ(companies(), (QStringList{s("Acme Software"), s("Blue Fern")}));
+    EXPECT_EQ(company()->companyName(), s("Acme Software"));
+
+    // The application list cannot be written.
+    ASSERT_TRUE(QFile::remove(dir.file(s("data/Acme Software Apps.dat"))));
+    ASSERT_TRUE(QDir().mkpath(dir.file(s("data/Acme Software Apps.dat"))));
+    const QString cannotCreateApps = s("Cannot create file ") + dir.file(s("data/Acme Software Apps.dat"));
+    dialogs.clear();
+    typeNames({s("Dup")});
+    app()->NewAppBtn->click();
+    answer({Answer::Yes});
+    app()->DeleteAppBtn->click();
+    EXPECT_EQ(callsOf("exception"), (QStringList{cannotCreateApps, cannotCreateApps}));
+    EXPECT_EQ(apps(), (QStringList{s("Tool"), s("Gizmo"), s("Cap")}));
+    EXPECT_FALSE(dir.exists(s("data/Dup.dat")));
+}
+
+// A non-breaking space and a last empty line of the long description and the
+// notes come back byte for byte after a load and a save.
+TEST_F(ProfilesTest, DescriptionFilesSurviveLoadAndSave) {
+    writeTwoCompanies();
+    const QByteArray lds("Tool\xa0Pro sorts things.\r\nSecond\xa0line.\r\n\r\n");
+    const QByteArray nts("Key\xa0on request.\r\n");
+    dir.write(s("data/Tool.lds"), lds);
+    dir.write(s("data/Tool.nts"), nts);
+    start();
+    app()->SaveAppBtn->click();
+    EXPECT_EQ(dir.read(s("data/Tool.lds")), lds);
+    EXPECT_EQ(dir.read(s("data/Tool.nts")), nts);
+
+    app()->wrapLongDescription();
+    app()->SaveAppBtn->click();
+    EXPECT_TRUE(dir.read(s("data/Tool.lds")).startsWith("Tool\xa0Pro sorts things.\r\n"));
+}
+
+namespace {
+
+// The process's peak resident memory so far, in kB.
+long peakMemoryKb() {
+    QFile status(s("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+} // namespace
+
+// A 50 MB description of one line would take half a minute and gigabytes to
+// lay out: it is refused with a message and kept on disk as it is.
+TEST_F(ProfilesTest, AHugeDescriptionFileIsRefusedAndKept) {
+    writeTwoCompanies();
+    {
+        QByteArray huge(50 << 20, 'x');
+        for (qsizetype i = 0; i < huge.size(); i += 7)
+            huge[i] = ' ';
+        dir.write(s("data/Gizmo.lds"), huge);
+    }
+    start();
+    dialogs.clear();
+    const long peakBefore = peakMemoryKb();
+    QElapsedTimer timer;
+    timer.start();
+    app()->AppName->setCurrentRow(1);
+    QApplication::processEvents();
+    EXPECT_LT(timer.elapsed(), 3000);
+    EXPECT_LT(peakMemoryKb() - peakBefore, 150 * 1024);
+
+    const QStringList messages = callsOf("message");
+    ASSERT_EQ(messages.size(), 1) << qPrintable(dialogs.texts().join(s("|")));
+    EXPECT_TRUE(messages[0].contains(dir.file(s("data/Gizmo.lds"))) && messages[0].contains(s("too large")))
+        << qPrintable(messages[0]);
+    EXPECT_TRUE(app()->longdesc->toPlainText().isEmpty());
+    EXPECT_TRUE(app()->longdesc->isReadOnly());
+    app()->NotesToReviewer->setPlainText(s("Notes."));
+    app()->SaveAppBtn->click();
+    EXPECT_EQ(QFileInfo(dir.file(s("data/Gizmo.lds"))).size(), 50 << 20);
+    EXPECT_EQ(dir.read(s("data/Gizmo.nts")), QByteArray("Notes.\r\n"));
+
+    app()->AppName->setCurrentRow(0);
+    EXPECT_FALSE(app()->longdesc->isReadOnly());
+    EXPECT_EQ(app()->longdesc->toPlainText(), s("Tool sorts things.\nSecond line."));
 }
