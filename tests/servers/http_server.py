@@ -18,7 +18,8 @@ alpn (the protocol agreed in the TLS handshake, null without TLS).
 Routes (the target's path; query strings are ignored unless named):
   /ok, anything not listed     200, short text body
   /chunks?n=N&size=S&ms=T      200, N blocks of S bytes, T ms apart
-  /huge?size=N                 200, N bytes streamed in 64 KiB blocks
+  /huge?size=N&ms=T            200, N bytes streamed in 64 KiB blocks, T ms
+                               apart (default 0)
   /endless                     200 without a length, then text blocks of
                                64 KiB without end, until the client goes away
   /redirect/REASON             302 with that reason phrase (URL-decoded)
@@ -139,11 +140,15 @@ class Handler(BaseHTTPRequestHandler):
         elif path == "/huge":
             size = int(query.get("size", 64 << 20))
             self.answer(200, length=size, content_type="application/octet-stream")
+            pause = int(query.get("ms", 0)) / 1000.0
             block = bytes(range(256)) * 256
             left = size
             while left > 0:
                 out.write(block[: min(left, len(block))])
                 left -= min(left, len(block))
+                if pause:
+                    out.flush()
+                    time.sleep(pause)
         elif path == "/endless":
             self.send_response(200)
             self.send_header("Content-Type", "text/html")
