@@ -19,11 +19,14 @@
 #include "selection/SitesPage.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
 #include <QTimer>
@@ -55,6 +58,24 @@ TMainFrm::TMainFrm(platform::Dialogs& dialogs, platform::Clock& clock, const QSt
     model_->setExpanderSource(expanderSource_.get());
     wirePages();
     FormCreate();
+
+    // Edits take Ctrl+A for themselves before any shortcut is tried; the
+    // About item's shortcut is seen first, from wherever it is pressed.
+    qApp->installEventFilter(this);
+}
+
+bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (About2->isEnabled() && QKeySequence(key->keyCombination()) == About2->shortcut()) {
+            // Left unaccepted, the key goes to the shortcut instead of the edit.
+            event->ignore();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 bool TMainFrm::startUp()
@@ -74,6 +95,7 @@ bool TMainFrm::startUp()
 
 TMainFrm::~TMainFrm()
 {
+    qApp->removeEventFilter(this);
     FormDestroy();
     // The pages go while the model and the expander's source they read from
     // are still there.
@@ -198,6 +220,12 @@ void TMainFrm::showEvent(QShowEvent* event)
     QMainWindow::showEvent(event);
     if (!shown_) {
         shown_ = true;
+        // Centred once, when the frame around the window is known.
+        if (const QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
         FormShow();
     }
 }

@@ -24,8 +24,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QUrl>
@@ -77,6 +79,36 @@ TEST_F(ShellTest, FrameHasCaptionPagesAndMenu)
                                  QStringLiteral("-"), QStringLiteral("E&xit")}));
     EXPECT_EQ(w->About2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(ShellTest, TheWindowOpensCentredOnTheScreen)
+{
+    TMainFrm* w = start();
+    const QRect screen = w->screen()->availableGeometry();
+    const QPoint offset = w->frameGeometry().center() - screen.center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
+// The menu's shortcut wins over an edit's own Ctrl+A (select all), as the
+// menu shortcut does on the system the program comes from.
+TEST_F(ShellTest, CtrlAOpensTheAboutBoxAlsoFromAnEdit)
+{
+    TMainFrm* w = start();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QStringList opened;
+    dialogs.onModal = [&](QDialog& form) {
+        opened << form.objectName();
+        return int(QDialog::Rejected);
+    };
+    w->CompanyInfoSheet->conname->setText(QStringLiteral("Jane"));
+    for (QWidget* focus : std::initializer_list<QWidget*>{w->CompanyInfoSheet->conname, w->PageControl1->tabBar()}) {
+        focus->setFocus();
+        ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == focus; }));
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("AboutBox"), QStringLiteral("AboutBox")}));
+    EXPECT_FALSE(w->CompanyInfoSheet->conname->hasSelectedText());
 }
 
 TEST_F(ShellTest, CloseWithCleanMarksAsksNothing)
