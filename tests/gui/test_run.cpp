@@ -800,7 +800,7 @@ TEST_F(RunTest, PathsOfASiteRunInOrderAndTheCopyFollowsASentMessage) {
 
 TEST_F(RunTest, HugeAnswerComesInBlocksWhileTheWindowStaysLive) {
     const int size = 40'000'000;
-    httpEngine(s("Huge"), s("/huge?size=%1").arg(size));
+    httpEngine(s("Huge"), s("/huge?size=%1&ms=1").arg(size));
     httpEngine(s("Next"), s("/ok"));
     open();
     // The longest time between two turns of a 10 ms timer while an answer comes in.
@@ -830,7 +830,10 @@ TEST_F(RunTest, HugeAnswerComesInBlocksWhileTheWindowStaysLive) {
     const QStringList transfers = pageTexts(s("Huge"), "HTTP").filter(s("Transfered: "));
     EXPECT_GT(transfers.size(), 10);
     EXPECT_EQ(transfers.last(), s("Transfered: %1bytes").arg(size));
-    EXPECT_GE(QFileInfo(runFolder() + s("/Huge _HTTP.htm")).size(), size);
+    // The page keeps only the first megabyte of the answer.
+    const qint64 pageSize = QFileInfo(runFolder() + s("/Huge _HTTP.htm")).size();
+    EXPECT_GT(pageSize, 1 << 20);
+    EXPECT_LT(pageSize, 2 << 20);
     EXPECT_GT(ticks, 3);
     EXPECT_LT(longestGap, 250);
 }
