@@ -102,7 +102,8 @@ TEST_F(ProfileLists, NamesThatCannotBeFileNamesAreLeftOut) {
     // and keep the file's order.
     const QByteArray tooLong(250, 'n');
     dir.write(s("companies/companies.dat"), "Blue Fern\r\n../x\r\n\r\nacme\r\nsub/dir\r\n\x80uro\r\nAcme\r\n..\r\n"
-                                            "Ctrl\x01\r\n" + tooLong + "\r\nZed \xb1 Co\r\n");
+                                            "Ctrl\x01\r\n" +
+                                                tooLong + "\r\nZed \xb1 Co\r\n");
     EXPECT_EQ(wide.LoadCompanyList(),
               (QStringList{s("acme"), s("Acme"), s("Blue Fern"), s("Zed \xc2\xb1 Co"), s("\xe2\x82\xacuro")}));
 
@@ -120,7 +121,8 @@ TEST_F(ProfileLists, AListThatCannotBeWrittenCannotBeCreated) {
     // A folder where the list file should be.
     ASSERT_TRUE(QDir().mkpath(wide.companiesFile()));
     ASSERT_TRUE(QDir().mkpath(wide.appListFile(s("Acme"))));
-    EXPECT_EQ(writeError([this] { wide.SaveCompanyList({s("Acme")}); }), s("Cannot create file ") + wide.companiesFile());
+    EXPECT_EQ(writeError([this] { wide.SaveCompanyList({s("Acme")}); }),
+              s("Cannot create file ") + wide.companiesFile());
     EXPECT_EQ(writeError([this] { wide.SaveAppList(s("Acme"), {s("Tool")}); }),
               s("Cannot create file ") + wide.appListFile(s("Acme")));
 }

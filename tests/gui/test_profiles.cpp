@@ -635,11 +635,10 @@ TEST_F(ProfilesTest, LeavingTheShortNameAndTheDateFields) {
     };
     const char* const alphanumeric = "You can only have alpha-numeric values in this field.";
     // Pasted text passes the key filter; what cannot be a file name is refused on leaving, with the reason.
-    const Case cases[] = {{"My.App", "", alphanumeric},        {"my app", "", alphanumeric},
-                          {"a(b)", "", alphanumeric},          {"a/b", "", alphanumeric},
-                          {"a\\b", "", "\"/\" or \"\\\""},     {"\xc5\x81\xc3\xb3" "dz", "", "\"\xc5\x81\""},
-                          {"MYAPP", "myapp", nullptr},         {"My-App_1", "my-app_1", nullptr},
-                          {"", "", nullptr}};
+    const Case cases[] = {
+        {"My.App", "", alphanumeric}, {"my app", "", alphanumeric},      {"a(b)", "", alphanumeric},
+        {"a/b", "", alphanumeric},    {"a\\b", "", "\"/\" or \"\\\""},   {"\xc5\x81\xc3\xb3\x64z", "", "\"\xc5\x81\""},
+        {"MYAPP", "myapp", nullptr},  {"My-App_1", "my-app_1", nullptr}, {"", "", nullptr}};
     QLineEdit* name = app()->char8name;
     for (const Case& c : cases) {
         name->setText(s(c.typed));
@@ -915,7 +914,7 @@ TEST_F(ProfilesTest, NamesThatCannotBecomeFileNamesAreRefusedWithTheReason) {
     };
     // The longest names: 255 bytes less the temporary name's 7 and " Apps.dat" or "_SITES.dat".
     const Case cases[] = {
-        {true, s("\xc5\x81\xc3\xb3" "d\xc5\xba Soft"), "\"\xc5\x81\""},
+        {true, s("\xc5\x81\xc3\xb3\x64\xc5\xba Soft"), "\"\xc5\x81\""},
         {true, s("\xe8\xbd\xaf\xe4\xbb\xb6"), "\"\xe8\xbd\xaf\""},
         {true, QString(240, QLatin1Char('c')), "too long"},
         {false, s("\xd0\x9f\xd1\x80\xd0\xbe"), "\"\xd0\x9f\""},

@@ -192,13 +192,13 @@ TEST(NameRule, RefusesNamesThatCannotBecomeFileNames)
         {"..", NameKind::ShortName, "cannot be used"},
         {"tab\there", NameKind::Company, "control"},
         {"c1\xc2\x81", NameKind::Company, "control"},  // U+0081: a byte 1252 leaves undefined
-        {"\xc5\x81\xc3\xb3""d\xc5\xba", NameKind::Company, "\"\xc5\x81\""},  // "Łódź"
+        {"\xc5\x81\xc3\xb3\x64\xc5\xba", NameKind::Company, "\"\xc5\x81\""},  // "Łódź"
         {"\xd0\x9f\xd1\x80\xd0\xbe", NameKind::Application, "\"\xd0\x9f\""},  // Cyrillic
         {"ab\xe8\xbd\xaf\xe4\xbb\xb6", NameKind::Site, "\"\xe8\xbd\xaf\""},    // CJK
         {"a\xf0\x9f\x98\x80", NameKind::ShortName, "\"\xf0\x9f\x98\x80\""},   // outside the BMP, whole
-        {"A\xc2\xb1" "B", NameKind::Site, "separates the fields"},             // "±"
-        {"A\xc2\xb1" "B", NameKind::Company, nullptr},
-        {"A\xc2\xb1" "B", NameKind::Application, nullptr},
+        {"A\xc2\xb1\x42", NameKind::Site, "separates the fields"},             // "±"
+        {"A\xc2\xb1\x42", NameKind::Company, nullptr},
+        {"A\xc2\xb1\x42", NameKind::Application, nullptr},
     };
     for (const auto& c : cases) {
         const QString reason = files::invalidNameReason(QString::fromUtf8(c.name), c.kind);
