@@ -98,7 +98,10 @@ TEngineCheckFrm::TEngineCheckFrm(Workspace& model, QWidget* parent) : QDialog(pa
     LoadPanel->setAutoFillBackground(true);
     QFont bold = LoadPanel->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    if (bold.pointSizeF() > 0)
+        bold.setPointSizeF(bold.pointSizeF() * 1.3);
+    else
+        bold.setPixelSize(bold.pixelSize() * 13 / 10);
     LoadPanel->setFont(bold);
     LoadPanel->hide();
 
