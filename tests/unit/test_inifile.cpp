@@ -8,7 +8,13 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <cstring>
 
 using namespace platform;
 
@@ -294,17 +300,53 @@ TEST(IniFile, UpdateFailureThrowsAndKeepsTheChanges)
     EXPECT_EQ(dir.read(QStringLiteral("missing/a.ini")), QByteArray("[S]\r\nK=v\r\n"));
 }
 
+// Made so that root cannot read them either: a folder where the file should
+// be, and a socket, which no one can open as a file.
 TEST(IniFile, AnUnreadableFileIsNotReplaced)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root reads every file";
     TempProgramDir dir;
-    dir.write(QStringLiteral("a.ini"), "[S]\r\nOther=keep me\r\n");
     const QString path = dir.file(QStringLiteral("a.ini"));
-    QFile::setPermissions(path, QFileDevice::WriteOwner);
-    IniFile ini(path);
-    ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
-    EXPECT_THROW(ini.updateFile(), FileError);
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    EXPECT_EQ(dir.read(QStringLiteral("a.ini")), QByteArray("[S]\r\nOther=keep me\r\n"));
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::function<bool()> unchanged;
+    };
+    int socketFd = -1;
+    const Case cases[] = {
+        {"a folder",
+         [&] { dir.write(QStringLiteral("a.ini/keep.txt"), "keep me"); },
+         [&] { return dir.read(QStringLiteral("a.ini/keep.txt")) == "keep me"; }},
+        {"a socket",
+         [&] {
+             socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const QByteArray name = QFile::encodeName(path);
+             ASSERT_LT(size_t(name.size()), sizeof(address.sun_path));
+             memcpy(address.sun_path, name.constData(), size_t(name.size()));
+             ASSERT_EQ(bind(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+         },
+         [&] {
+             struct stat info {};
+             return lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        IniFile ini(path);
+        ini.writeString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"));
+        try {
+            ini.updateFile();
+            ADD_FAILURE() << "no error";
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + path);
+        }
+        EXPECT_TRUE(c.unchanged());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  QStringList{QStringLiteral("a.ini")});
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
+    close(socketFd);
 }
