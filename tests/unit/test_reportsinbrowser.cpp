@@ -31,29 +31,32 @@ namespace {
 const QString Chromium = QStringLiteral("/usr/bin/chromium");
 
 // The answer in chunks as the HTTP path keeps them; the last two split a
-// refresh between them. base stands for the server's address.
+// refresh between them. {B} stands for the server's address.
 QStringList hostileAnswer(const QString& base) {
     QStringList chunks = {
-        QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url=@/refresh\">\r\n"
-                       "<META HTTP-EQUIV=Refresh CONTENT=\"1; URL=@/refresh-upper\">\r\n"
-                       "<base href=\"@/base/\">\r\n"
-                       "<img src=\"@/img\"><img src=\"relative.png\"><img srcset=\"@/srcset 2x\">\r\n"
-                       "<table background=\"@/tablebg\"><tr><td>cell</td></tr></table>\r\n"
-                       "<iframe src=\"@/frame\"></iframe>\r\n"
-                       "<form action=\"@/form\" method=\"post\"><input name=\"a\" value=\"1\" autofocus "
-                       "onfocus=\"this.form.submit()\"><input type=\"image\" src=\"@/inputimage\"></form>\r\n"),
-        QStringLiteral("<link rel=\"stylesheet\" href=\"@/css\"><link rel=\"prefetch\" href=\"@/prefetch\">"
-                       "<link rel=\"preload\" as=\"image\" href=\"@/preload\">\r\n"
-                       "<style>@import url(@/import); p { background: url(@/bg) }</style>\r\n"
-                       "<p style=\"background-image: url(@/inlinebg)\">answer text</p>\r\n"
-                       "<script src=\"@/script\"></script><script>new Image().src = \"@/scripted\";</script>\r\n"
-                       "<object data=\"@/object\"></object><embed src=\"@/embed\">\r\n"
-                       "<video src=\"@/video\" poster=\"@/poster\"></video><audio src=\"@/audio\"></audio>\r\n"
-                       "<svg><image href=\"@/svgimage\"/></svg>\r\n<p>end of answer <meta"),
-        QStringLiteral(" http-equiv=\"refresh\" content=\"0;url=@/split\"></p>"),
+        QStringLiteral("<meta http-equiv=\"refresh\" content=\"0;url={B}/refresh\">\r\n"
+                       "<META HTTP-EQUIV=Refresh CONTENT=\"1; URL={B}/refresh-upper\">\r\n"
+                       "<base href=\"{B}/base/\">\r\n"
+                       "<img src=\"{B}/img\"><img src=\"relative.png\"><img srcset=\"{B}/srcset 2x\">\r\n"
+                       "<table background=\"{B}/tablebg\"><tr><td>cell</td></tr></table>\r\n"
+                       "<iframe src=\"{B}/frame\"></iframe>\r\n"
+                       // The attribute's entities become a refresh inside the frame's document.
+                       "<iframe srcdoc=\"&lt;meta http-equiv=refresh content='0;url={B}/srcdoc'&gt;\"></iframe>\r\n"
+                       "<iframe src=\"javascript:'<img src={B}/jsframe>'\"></iframe>\r\n"
+                       "<form action=\"{B}/form\" method=\"post\"><input name=\"a\" value=\"1\" autofocus "
+                       "onfocus=\"this.form.submit()\"><input type=\"image\" src=\"{B}/inputimage\"></form>\r\n"),
+        QStringLiteral("<link rel=\"stylesheet\" href=\"{B}/css\"><link rel=\"prefetch\" href=\"{B}/prefetch\">"
+                       "<link rel=\"preload\" as=\"image\" href=\"{B}/preload\">\r\n"
+                       "<style>@import url({B}/import); p { background: url({B}/bg) }</style>\r\n"
+                       "<p style=\"background-image: url({B}/inlinebg)\">answer text</p>\r\n"
+                       "<script src=\"{B}/script\"></script><script>new Image().src = \"{B}/scripted\";</script>\r\n"
+                       "<object data=\"{B}/object\"></object><embed src=\"{B}/embed\">\r\n"
+                       "<video src=\"{B}/video\" poster=\"{B}/poster\"></video><audio src=\"{B}/audio\"></audio>\r\n"
+                       "<svg><image href=\"{B}/svgimage\"/></svg>\r\n<p>end of answer <meta"),
+        QStringLiteral(" http-equiv=\"refresh\" content=\"0;url={B}/split\"></p>"),
     };
     for (QString& chunk : chunks)
-        chunk.replace(u'@', base);
+        chunk.replace(QStringLiteral("{B}"), base);
     return chunks;
 }
 
@@ -120,7 +123,7 @@ TEST_F(ReportInBrowser, OpeningTheRunsPagesSendsNoRequest) {
                (QStringLiteral("<html><body>") + answer.join(QString()) + QStringLiteral("</body></html>")).toUtf8());
     openInChromium(unguarded);
     const QStringList seen = takeRequests();
-    for (const char* target : {"/img", "/frame", "/css", "/base/relative.png"})
+    for (const char* target : {"/img", "/frame", "/css", "/import", "/base/relative.png"})
         EXPECT_TRUE(seen.contains(QLatin1String(target))) << target << " not seen in: " << qPrintable(seen.join(u' '));
 
     const QString images = home.file(QStringLiteral("images/"));
