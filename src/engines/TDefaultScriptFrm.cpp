@@ -2,6 +2,7 @@
 
 #include "model/Workspace.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -25,6 +26,7 @@ TDefaultScriptFrm::TDefaultScriptFrm(Workspace& model, QWidget* parent) : QDialo
     DefaultScriptMemo->setObjectName(QStringLiteral("DefaultScriptMemo"));
     DefaultScriptMemo->setGeometry(0, 32, 560, 352);
     DefaultScriptMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DefaultScriptMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     SaveBtn = new QPushButton(QStringLiteral("Save Script"), this);
     SaveBtn->setObjectName(QStringLiteral("SaveBtn"));

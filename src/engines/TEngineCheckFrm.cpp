@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
@@ -88,6 +89,7 @@ TEngineCheckFrm::TEngineCheckFrm(Workspace& model, QWidget* parent) : QDialog(pa
     EditMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     EditMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EditMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EditMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     LoadPanel = new QLabel(QStringLiteral("Checking All Engines. Please Wait..."), this);
     LoadPanel->setObjectName(QStringLiteral("LoadPanel"));

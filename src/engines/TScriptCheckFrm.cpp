@@ -3,6 +3,7 @@
 #include "engines/EngineCheck.h"
 #include "model/Workspace.h"
 
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -16,6 +17,8 @@ TScriptCheckFrm::TScriptCheckFrm(QWidget* parent) : QDialog(parent) {
     ScriptMemo->setGeometry(8, 8, 464, 264);
     ScriptMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ScriptMemo->setReadOnly(true);
+    // Scripts line their values up in columns.
+    ScriptMemo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
 
     OkBtn = new QPushButton(QStringLiteral("OK"), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
