@@ -550,32 +550,41 @@ void TAppInfoPage::LoadApp() {
     const QString name = appName();
     if (name.isEmpty() || !usableName(name, NameKind::Application))
         return;
-    const platform::BusyCursor busy;
-    const platform::IniFile profile(profilePath(name));
-    for (const auto& [key, field] : keys_) {
-        if (key == NameKey)
-            continue;
-        const QString value = profile.readString(AppSection, key);
-        setValue(field, field == char8name ? loadedShortName(value) : value);
-    }
-    for (QPlainTextEdit* memo : {longdesc, NotesToReviewer}) {
-        const QString path = memoPath(memo, name);
-        memo->setReadOnly(false);
-        MemoLoad loaded = MemoLoad::Missing;
-        try {
-            loaded = loadMemo(memo, path);
-        } catch (...) {
-            // A description that cannot be read leaves the memo as it was.
+    QStringList notes; // what was left out, told once the busy cursor is gone
+    {
+        const platform::BusyCursor busy;
+        const platform::IniFile profile(profilePath(name));
+        for (const auto& [key, field] : keys_) {
+            if (key == NameKey)
+                continue;
+            const QString value = profile.readString(AppSection, key);
+            setValue(field, field == char8name ? loadedShortName(value, notes) : value);
         }
-        if (loaded == MemoLoad::TooLarge && window()->isVisible()) {
+        for (QPlainTextEdit* memo : {longdesc, NotesToReviewer}) {
+            const QString path = memoPath(memo, name);
+            memo->setReadOnly(false);
+            MemoLoad loaded = MemoLoad::Missing;
+            try {
+                loaded = loadMemo(memo, path);
+            } catch (...) {
+                // A description that cannot be read leaves the memo as it was.
+            }
+            if (loaded == MemoLoad::TooLarge)
+                notes << QStringLiteral("%1 is too large to be loaded (%2 bytes, at most %3). It is kept as it is "
+                                        "and not sent.")
+                             .arg(path)
+                             .arg(platform::files::fileSize(path))
+                             .arg(MaxMemoFileBytes);
+        }
+    }
+    // Before the window is shown the start-up loads the application again
+    // once it is: the notes are told then.
+    if (window()->isVisible())
+        for (const QString& note : notes) {
             model_.dialogs().beep();
-            model_.dialogs().message(QStringLiteral("%1 is too large to be loaded (%2 bytes, at most %3). It is kept "
-                                                    "as it is and not sent.")
-                                         .arg(path)
-                                         .arg(platform::files::fileSize(path))
-                                         .arg(MaxMemoFileBytes));
+            model_.dialogs().message(note);
         }
-    }
+    const platform::BusyCursor busy;
     BuildLongReleaseDate();
     emit model_.appShown(name);
 }
@@ -584,17 +593,13 @@ QString TAppInfoPage::memoPath(const QPlainTextEdit* memo, const QString& app) c
     return model_.GWide.DataDir + app + (memo == longdesc ? QStringLiteral(".lds") : QStringLiteral(".nts"));
 }
 
-QString TAppInfoPage::loadedShortName(const QString& stored) const {
+QString TAppInfoPage::loadedShortName(const QString& stored, QStringList& notes) const {
     // The 8-character name becomes the name of a file in files/ and on the
     // FTP server: one edited by hand into "../x" must not be used.
     const QString reason = platform::files::invalidNameReason(stored, NameKind::ShortName);
     if (reason.isEmpty())
         return stored;
-    if (window()->isVisible()) {
-        model_.dialogs().beep();
-        model_.dialogs().message(
-            QStringLiteral("The 8 Character Name \"%1\" of %2 was left out. %3").arg(stored, appName(), reason));
-    }
+    notes << QStringLiteral("The 8 Character Name \"%1\" of %2 was left out. %3").arg(stored, appName(), reason);
     return {};
 }
 

@@ -139,9 +139,9 @@ private:
     void selectApp(int row);
     QStringList appList() const;
     QString memoPath(const QPlainTextEdit* memo, const QString& app) const;
-    // The 8-character name read from a profile, or empty (with a message
-    // when the window is shown) when it cannot be a file name.
-    QString loadedShortName(const QString& stored) const;
+    // The 8-character name read from a profile, or empty (with a note for
+    // the user) when it cannot be a file name.
+    QString loadedShortName(const QString& stored, QStringList& notes) const;
     QString otherCompanyListing(const QString& app) const;
 
     Workspace& model_;

@@ -183,21 +183,23 @@ void TCompanyInfoPage::NewCompany() {
     // The new profile (only the name) first, then the list: when either
     // cannot be written, the page, the list and the applications shown stay
     // with the company shown before.
-    const platform::BusyCursor busy;
-    QList<QPair<QString, QString>> empty{{QStringLiteral("CONAME"), name}, {QStringLiteral("BHSID"), QString()}};
-    for (const auto& field : fields_)
-        empty.append({field.first, QString()});
-    const bool hadProfile = platform::files::fileExists(profilePath(name));
-    writeProfile(name, empty);
     QStringList names = companyList();
     const int position = profiles::sortedPosition(names, name);
     names.insert(position, name);
-    try {
-        model_.GWide.SaveCompanyList(names);
-    } catch (...) {
-        if (!hadProfile)
-            platform::files::deleteFile(profilePath(name));
-        throw;
+    {
+        const platform::BusyCursor busy;
+        QList<QPair<QString, QString>> empty{{QStringLiteral("CONAME"), name}, {QStringLiteral("BHSID"), QString()}};
+        for (const auto& field : fields_)
+            empty.append({field.first, QString()});
+        const bool hadProfile = platform::files::fileExists(profilePath(name));
+        writeProfile(name, empty);
+        try {
+            model_.GWide.SaveCompanyList(names);
+        } catch (...) {
+            if (!hadProfile)
+                platform::files::deleteFile(profilePath(name));
+            throw;
+        }
     }
 
     {
