@@ -1,5 +1,6 @@
 #include "NameEntry.h"
 
+#include "ProfileRules.h"
 #include "platform/Dialogs.h"
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
@@ -30,7 +31,10 @@ QString askNewName(platform::Dialogs& dialogs, QWidget* parent, const QString& c
 
 bool fileNameAccepted(platform::Dialogs& dialogs, const QString& title, const QString& name,
                       platform::files::NameKind kind) {
-    const QString reason = platform::files::invalidNameReason(name, kind);
+    QString reason = platform::files::invalidNameReason(name, kind);
+    if (reason.isEmpty() &&
+        (kind == platform::files::NameKind::Company || kind == platform::files::NameKind::Application))
+        reason = profiles::reservedNameReason(name, kind == platform::files::NameKind::Company);
     if (reason.isEmpty())
         return true;
     dialogs.errorDialog(title, reason, QString());

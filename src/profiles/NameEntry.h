@@ -21,8 +21,8 @@ namespace profiles {
 // without one (Cancel, an empty entry, spaces only).
 QString askNewName(platform::Dialogs& dialogs, QWidget* parent, const QString& caption, const std::function<bool(const QString&)>& accepted);
 
-// Refuses a name that cannot be a file name, with the error box saying why;
-// true when the name can be used.
+// Refuses a name that cannot be a file name, or whose files would be the
+// program's own, with the error box saying why; true when the name can be used.
 bool fileNameAccepted(platform::Dialogs& dialogs, const QString& title, const QString& name,
                       platform::files::NameKind kind);
 

@@ -57,6 +57,17 @@ QString lowerShortName(const QString& name) {
     return lowered;
 }
 
+QString reservedNameReason(const QString& name, bool company) {
+    if (company)
+        return name == QLatin1String("companies")
+                   ? QStringLiteral("The name \"companies\" is the name of the company list file.")
+                   : QString();
+    if (name.endsWith(QLatin1String(" Apps")) || name.endsWith(QLatin1String("_SITES")))
+        return QStringLiteral("An application name may not end in \" Apps\" or \"_SITES\": the application lists "
+                              "and the site selection files are named so.");
+    return {};
+}
+
 int sortedPosition(const QStringList& sorted, const QString& name) {
     const auto after = std::upper_bound(sorted.begin(), sorted.end(), name, [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;

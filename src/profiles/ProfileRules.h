@@ -18,6 +18,13 @@ bool shortNameRejected(const QString& name);
 // Only "A" to "Z" are lowered; everything else stays as it is.
 QString lowerShortName(const QString& name);
 
+// Why a new company or application name would give a file name that the
+// program's own files in the same folder use: the company "companies" would
+// have the company list as its profile, an application "X Apps" the
+// application list of the company X, "X_SITES" the site selection of the
+// application X. Empty when it would not.
+QString reservedNameReason(const QString& name, bool company);
+
 // Where a company name goes in a list sorted without regard to case: after
 // the names that sort before it or equal to it.
 int sortedPosition(const QStringList& sorted, const QString& name);

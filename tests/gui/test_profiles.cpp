@@ -919,6 +919,11 @@ TEST_F(ProfilesTest, NamesThatCannotBecomeFileNamesAreRefusedWithTheReason) {
         {true, QString(240, QLatin1Char('c')), "too long"},
         {false, s("\xd0\x9f\xd1\x80\xd0\xbe"), "\"\xd0\x9f\""},
         {false, QString(239, QLatin1Char('a')), "too long"},
+        // Their files would be the company list, another company's application list, another application's site
+        // selection.
+        {true, s("companies"), "company list"},
+        {false, s("Blue Fern Apps"), "\" Apps\""},
+        {false, s("Tool_SITES"), "\"_SITES\""},
     };
     for (const Case& c : cases) {
         const QStringList companiesBefore = filesIn("companies");
