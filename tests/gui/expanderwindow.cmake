@@ -1,0 +1,1 @@
+postrix_add_test(test_expander_window ${CMAKE_CURRENT_LIST_DIR}/test_expander_window.cpp)
