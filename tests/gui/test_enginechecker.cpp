@@ -338,6 +338,7 @@ TEST_F(CheckerTest, ScriptCheckShowsTheExpandedMemoOrTheError) {
     } cases[] = {
         {"", ""},
         {"Dear %CONTNAME%\nbye", "Dear Jane Miller\nbye"},
+        {"Dear %CONTNAME%\r\nbye", "Dear Jane Miller\nbye"},
         {"n=%APPNAM%", "Script Error! -> [APPNAM]"},
         {"c=%SITECAT1%", "Script Error! -> [%UNKNOWN%]"},
     };
