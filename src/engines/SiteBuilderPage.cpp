@@ -5,6 +5,7 @@
 #include "engines/TVarsForm.h"
 #include "model/Workspace.h"
 #include "platform/Cursor.h"
+#include "platform/MemoText.h"
 #include "platform/Dialogs.h"
 #include "platform/TSiteEntryFrm.h"
 #include "platform/TextFile.h"
@@ -83,17 +84,6 @@ QGroupBox* group(QWidget* parent, const char* name, const char* caption, int x, 
     return g;
 }
 
-// A memo's text as it stands, lines ended by "\n". Not toPlainText(), which
-// turns a non-breaking space into a blank.
-QString memoText(const QPlainTextEdit* memo) {
-    QString text = memo->document()->toRawText();
-    for (QChar& c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = u'\n';
-    }
-    return text;
-}
-
 // Memo text holds "\n"; engine scripts hold their lines joined by CR LF.
 QString toMemo(const QString& script) {
     QString text = script;
@@ -103,7 +93,7 @@ QString toMemo(const QString& script) {
 }
 
 QString fromMemo(const QPlainTextEdit* memo) {
-    return memoText(memo).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return platform::memoText(*memo).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 // A category list shows its lines with a break between each two, so a
@@ -115,7 +105,7 @@ QString categoriesToMemo(const QStringList& lines) {
 // The memo's lines; the engine's own list while the memo still shows it
 // (one empty line and no line both show as an empty memo).
 QStringList categoriesFromMemo(const QPlainTextEdit* memo, const QStringList& shown) {
-    const QString text = memoText(memo);
+    const QString text = platform::memoText(*memo);
     if (text == categoriesToMemo(shown))
         return shown;
     return text.isEmpty() ? QStringList() : text.split(u'\n');

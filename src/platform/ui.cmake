@@ -9,6 +9,8 @@ target_sources(postrix_ui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Application.h
     ${CMAKE_CURRENT_LIST_DIR}/Application.cpp
     ${CMAKE_CURRENT_LIST_DIR}/QtDialogs.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MemoText.h
+    ${CMAKE_CURRENT_LIST_DIR}/MemoText.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScriptedDialogs.h
     ${CMAKE_CURRENT_LIST_DIR}/ScriptedDialogs.cpp
     ${CMAKE_CURRENT_LIST_DIR}/TErrorForm.h

@@ -8,6 +8,7 @@
 #include "ProfileRules.h"
 #include "platform/FileOps.h"
 #include "platform/IniFile.h"
+#include "platform/MemoText.h"
 #include "platform/TextFile.h"
 #include "model/Workspace.h"
 #include "platform/TextHelpers.h"
@@ -78,17 +79,11 @@ bool usableName(const QString& name, NameKind kind) {
     return platform::files::invalidNameReason(name, kind).isEmpty();
 }
 
-// The memo's lines as typed. QPlainTextEdit::toPlainText would turn a
-// non-breaking space into a blank; the raw text keeps it. A last empty line
-// is a line too, so that a file ending in an empty line keeps it.
+// The memo's lines as typed; a last empty line is a line too, so that a
+// file ending in an empty line keeps it.
 QStringList memoLines(const QPlainTextEdit* memo) {
-    QString text = memo->document()->toRawText();
-    if (text.isEmpty())
-        return {};
-    for (QChar& c : text)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1))
-            c = QLatin1Char('\n');
-    return text.split(QLatin1Char('\n'));
+    const QString text = platform::memoText(*memo);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 // A memo's file larger than this is not loaded: one long line of it would

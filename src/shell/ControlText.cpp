@@ -1,5 +1,7 @@
 #include "ControlText.h"
 
+#include "platform/MemoText.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,7 +20,7 @@ QString controlText(const QWidget& root, const QString& objectName)
     if (auto* combo = qobject_cast<QComboBox*>(widget))
         return combo->currentText();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
-        return memo->toPlainText();
+        return platform::memoText(*memo);
     if (auto* memo = qobject_cast<QTextEdit*>(widget))
         return memo->toPlainText();
     return {};
