@@ -9,6 +9,7 @@
 #include <zip.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -197,7 +198,16 @@ ZipResult ZipArchiver::extractAll(const QString& archivePath, const QString& fol
 
     std::vector<char> buffer(32768);
     const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
+    if (maxEntries_ >= 0 && count > maxEntries_) {
+        problem(Error, QStringLiteral("The archive %1 has %2 entries, more than the %3 allowed")
+                           .arg(archivePath, QString::number(count), QString::number(maxEntries_)));
+        zip_discard(archive);
+        emit batchFinished();
+        return result;
+    }
+    qint64 total = 0; // bytes extracted so far, the limit's measure
+    bool overLimit = false;
+    for (zip_int64_t i = 0; i < count && !overLimit; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
         zip_stat_t st;
         zip_stat_init(&st);
@@ -215,6 +225,8 @@ ZipResult ZipArchiver::extractAll(const QString& archivePath, const QString& fol
             reason = nonFileReason(archive, index);
         if (reason.isEmpty() && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             reason = QStringLiteral("encrypted");
+        if (reason.isEmpty() && QFile::encodeName(name).size() > NAME_MAX)
+            reason = QStringLiteral("name too long for a file");
         if (!reason.isEmpty()) {
             ++result.skipped;
             problem(EntrySkipped, QStringLiteral("Skipped %1: %2").arg(entryName, reason));
@@ -249,6 +261,13 @@ ZipResult ZipArchiver::extractAll(const QString& archivePath, const QString& fol
                     break;
                 if (temp.write(buffer.data(), got) != got) {
                     failure = temp.errorString();
+                    break;
+                }
+                total += got;
+                if (maxBytes_ >= 0 && total > maxBytes_) {
+                    // Sizes in the directory can lie: count what really comes out.
+                    overLimit = true;
+                    failure = QStringLiteral("the archive unpacks to more than %1 bytes").arg(maxBytes_);
                     break;
                 }
                 done += got;

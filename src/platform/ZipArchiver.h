@@ -40,12 +40,24 @@ public:
     // archive itself cannot be read or a file cannot be written.
     ZipResult extractAll(const QString& archivePath, const QString& folder);
 
+    // Bounds of extractAll (none by default): an archive with more entries,
+    // or whose files add up to more bytes, fails as soon as that shows; what
+    // was extracted before stays.
+    void setLimits(qint64 maxBytes, qint64 maxEntries) {
+        maxBytes_ = maxBytes;
+        maxEntries_ = maxEntries;
+    }
+
 signals:
     void message(int code, const QString& text);
     // Per file: started with its size, bytes done so far, then the batch ends.
     void fileStarted(const QString& name, qint64 size);
     void fileProgress(qint64 bytesDone);
     void batchFinished();
+
+private:
+    qint64 maxBytes_ = -1;
+    qint64 maxEntries_ = -1;
 };
 
 } // namespace platform

@@ -12,14 +12,12 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include "QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-// Readable failure output for text comparisons.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 struct DecodedAttachment {
     QString name;

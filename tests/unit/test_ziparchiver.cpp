@@ -263,3 +263,34 @@ TEST_F(ZipArchiverTest, BrokenArchivesFailWithAMessage) {
 }
 
 } // namespace
+
+// A zip bomb or an archive of endless entries stops at the bounds, whatever
+// sizes its directory claims; a name too long for a file is skipped.
+TEST_F(ZipArchiverTest, ExtractionStopsAtItsBoundsAndSkipsNamesTooLong) {
+    const QString out = path(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const QString archive = path(QStringLiteral("bounds.zip"));
+    {
+        ArchiveBuilder b(archive);
+        b.add("a.txt", QByteArray(1000, 'a'));
+        b.add("b.txt", QByteArray(1000, 'b'));
+        b.add("c.txt", QByteArray(1000, 'c'));
+        b.add(QByteArray(300, 'n') + ".txt", "long");
+        ASSERT_TRUE(b.close());
+    }
+    zip.setLimits(-1, 3);
+    EXPECT_FALSE(zip.extractAll(archive, out)) << "four entries, three allowed";
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    zip.setLimits(2500, -1);
+    auto result = zip.extractAll(archive, out);
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("more than 2500 bytes"))) << qPrintable(result.message);
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the third file is not left half-written";
+
+    zip.setLimits(-1, -1);
+    result = zip.extractAll(archive, out);
+    EXPECT_TRUE(result) << qPrintable(result.message);
+    EXPECT_EQ(result.written, 3);
+    EXPECT_EQ(result.skipped, 1);
+}
