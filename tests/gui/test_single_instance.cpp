@@ -15,6 +15,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <list>
 #include <ostream>
 
@@ -134,6 +135,7 @@ TEST_F(SingleInstanceProcesses, TenSimultaneousStartsLeaveOneCopyWithAWindow)
             EXPECT_TRUE(waitUntil([&] { return copy.showRequests() == 9; }, 20000)) << copy.output().constData();
             continue;
         }
+        EXPECT_EQ(copy.process().error(), QProcess::UnknownError);  // it started and was not killed
         EXPECT_EQ(copy.process().exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(copy.process().exitCode(), 0) << copy.output().constData();
     }
