@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHeaderView>
@@ -199,6 +200,18 @@ void TEngineCheckFrm::LoadScriptBtnClick() {
     if (ErrorList->topLevelItemCount() == 0 || selected.isEmpty())
         return;
     const QString path = selected.first()->text(2);
+    // A memo takes many seconds over a file of many megabytes, and no script
+    // is that long: such a file is listed but not opened (nor saved over).
+    const qint64 size = QFileInfo(path).size();
+    if (size > MaxScriptBytes) {
+        FileNameEdit->clear();
+        EditMemo->clear();
+        model_.dialogs().message(QStringLiteral("%1 is too large to be loaded (%2 bytes, at most %3).")
+                                     .arg(path)
+                                     .arg(size)
+                                     .arg(MaxScriptBytes));
+        return;
+    }
     FileNameEdit->setText(path);
     QStringList lines;
     if (!platform::text::readLinesIfExists(path, lines)) {

@@ -42,6 +42,9 @@ public:
     void ReplaceInAllScripts();
     void ReplaceInScriptFile(const QString& path);
 
+    // The largest script Load Selected Script opens in the memo.
+    static constexpr qint64 MaxScriptBytes = 1 << 20;
+
     // The lines of ErrorList, fields joined by "±" again.
     QStringList errorLines() const;
     // True while a check or a mass change runs.

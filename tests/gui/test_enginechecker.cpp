@@ -17,7 +17,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -208,6 +210,23 @@ TEST_F(CheckerTest, AScriptIsOpenedMendedAndSaved) {
     form.SaveScriptBtnClick();
     EXPECT_EQ(bytes("Alpha HTTP_NEW"), "n=%APPNAME%\r\n");
     EXPECT_EQ(bytes("Beta EMAIL_NEW"), "Dear %CONTNAME%\r\nbye\r\n");
+}
+
+TEST_F(CheckerTest, AHugeFailingScriptIsListedButNotOpened) {
+    open("Alpha\r\n", {});
+    dir.write(s("sites/Alpha HTTP_NEW.scp"), QByteArray(50 * 1024 * 1024, '%'));
+    TEngineCheckFrm form(*model);
+    form.show();
+    QElapsedTimer timer;
+    timer.start();
+    form.BeginCheckBtnClick();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(form.errorLines(), QStringList{line("Alpha", "Error! -> []", script("Alpha HTTP_NEW"))});
+    EXPECT_EQ(dialogs.texts(), QStringList{script("Alpha HTTP_NEW") +
+                                           s(" is too large to be loaded (52428800 bytes, at most 1048576).")});
+    EXPECT_TRUE(form.EditMemo->toPlainText().isEmpty());
+    form.SaveScriptBtnClick();
+    EXPECT_EQ(QFileInfo(script("Alpha HTTP_NEW")).size(), 50 * 1024 * 1024);
 }
 
 TEST_F(CheckerTest, SaveWithNothingLoadedWritesNothing) {
