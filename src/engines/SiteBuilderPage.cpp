@@ -1,7 +1,9 @@
 #include "SiteBuilderPage.h"
 
 #include "engines/EngineFiles.h"
+#include "engines/TDefaultScriptFrm.h"
 #include "engines/TMatchUpFrm.h"
+#include "engines/TScriptCheckFrm.h"
 #include "engines/TVarsForm.h"
 #include "model/Workspace.h"
 #include "platform/Cursor.h"
@@ -28,6 +30,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <tuple>
 
 namespace {
 
@@ -329,6 +332,27 @@ void TSiteBuilderPage::addVariableMenu(QWidget* control) {
 }
 
 void TSiteBuilderPage::connectHandlers() {
+    // Test Script: each button expands its own memo as it stands, saved or not.
+    const std::pair<QPushButton*, QPlainTextEdit*> checks[] = {
+        {EB_HTTPNew_ScriptCheck, EB_NewSubmissionMemo},
+        {EB_HTTPUpdate_ScriptCheck, EB_UpdateSubmissionMemo},
+        {EB_FTPScriptCheck, EB_FileScriptMemo},
+        {EB_EMailNew_ScriptCheck, EB_Email_NewSubmissionScriptMemo},
+        {EB_EMailUpdate_ScriptCheck, EB_Email_UpdateSubmissionScriptMemo},
+    };
+    for (const auto& [button, memo] : checks)
+        connect(button, &QPushButton::clicked, this,
+                [this, memo = memo] { ScriptCheckClick(model_, platform::memoText(*memo), this); });
+    const std::tuple<QPushButton*, DefaultScriptKind, QPlainTextEdit*> defaults[] = {
+        {Eb_FTPScriptDefaultBtn, DefaultScriptKind::Ftp, EB_FileScriptMemo},
+        {Eb_MailNewScriptDefaultBtn, DefaultScriptKind::EmailNew, EB_Email_NewSubmissionScriptMemo},
+        {Eb_MailUpdateScriptDefaultBtn, DefaultScriptKind::EmailUpdate, EB_Email_UpdateSubmissionScriptMemo},
+    };
+    for (const auto& [button, kind, memo] : defaults)
+        connect(button, &QPushButton::clicked, this, [this, kind = kind, memo = memo] {
+            Eb_ScriptDefaultBtnClick(model_, kind, *memo, [this] { EngineInfoChanged(); });
+        });
+
     connect(EB_SiteNameCombo, &QComboBox::activated, this, [this](int index) {
         // Choosing the entry that is already shown keeps its edits.
         const TEngBuild* eb = engines();

@@ -1,6 +1,7 @@
 #include "engines/TDefaultScriptFrm.h"
 
 #include "model/Workspace.h"
+#include "platform/MemoText.h"
 
 #include <QFontDatabase>
 #include <QLabel>
@@ -56,9 +57,7 @@ void TDefaultScriptFrm::FormShow() {
 }
 
 void TDefaultScriptFrm::SaveBtnClick() {
-    const QString text = DefaultScriptMemo->toPlainText();
-    default_scripts::save(model_.GWide.DataDir, ScriptKind,
-                          text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n')));
+    default_scripts::save(model_.GWide.DataDir, ScriptKind, platform::memoLines(*DefaultScriptMemo));
     accept();
 }
 

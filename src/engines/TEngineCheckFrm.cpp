@@ -3,6 +3,7 @@
 #include "engines/EngineCheck.h"
 #include "engines/TMassChangeFrm.h"
 #include "model/Workspace.h"
+#include "platform/MemoText.h"
 #include "platform/Cursor.h"
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
@@ -28,12 +29,6 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, int 
     b->setGeometry(x, y, w, 25);
     b->setAutoDefault(false);
     return b;
-}
-
-// The memo's lines: an empty memo has none.
-QStringList memoLines(const QPlainTextEdit& memo) {
-    const QString text = memo.toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
 }
 
 // Runs the last steps of an operation also when it ends with an exception,
@@ -224,7 +219,7 @@ void TEngineCheckFrm::LoadScriptBtnClick() {
 void TEngineCheckFrm::SaveScriptBtnClick() {
     if (working_ || FileNameEdit->text().isEmpty())
         return;
-    engine_check::writeScriptFile(FileNameEdit->text(), memoLines(*EditMemo));
+    engine_check::writeScriptFile(FileNameEdit->text(), platform::memoLines(*EditMemo));
 }
 
 void TEngineCheckFrm::MassChangeBtnClick() {

@@ -7,7 +7,7 @@
 struct Services {
     QString ProductHomePage = QStringLiteral("https://www.vantorel.com/postrix/");
     QString MakerHomePage = QStringLiteral("https://www.vantorel.com/");
-    QString UpdateUrl = QStringLiteral("https://www.vantorel.com/postrix/pxsites.zip");
+    QString UpdateUrl = QStringLiteral("http://www.vantorel.com/postrix/engines/pxsites.zip");
     QString BhsUrl = QStringLiteral("https://www.bhs.example.com/cgi-bin/account");
     QString MakerMailServer = QStringLiteral("mail.vantorel.com");
     QString MakerSubmissionAddress = QStringLiteral("engines@vantorel.com");

@@ -1,6 +1,7 @@
 #include "TGWide.h"
 
 #include "HelpFile.h"
+#include "engines/DefaultScripts.h"
 #include "engines/EngineFiles.h"
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
@@ -24,6 +25,7 @@ bool TGWide::Initialize(const QString& programDir, platform::Dialogs& dialogs, p
     }
     writeHelpFileIfMissing(ProgramDir);
     reports::writeMissingPictures(ImagesDir);
+    default_scripts::writeMissing(DataDir);
     return StartupOk;
 }
 

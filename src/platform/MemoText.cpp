@@ -15,4 +15,9 @@ QString memoText(const QPlainTextEdit& memo) {
     return text;
 }
 
+QStringList memoLines(const QPlainTextEdit& memo) {
+    const QString text = memoText(memo);
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
 } // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QPlainTextEdit;
 
@@ -10,5 +11,8 @@ namespace platform {
 // turns a non-breaking space into a blank: what the user typed is what is
 // saved, sent and expanded.
 QString memoText(const QPlainTextEdit& memo);
+// The memo's lines as typed: none for an empty memo, and a last empty line is
+// a line too, so that a file ending in an empty line keeps it.
+QStringList memoLines(const QPlainTextEdit& memo);
 
 } // namespace platform

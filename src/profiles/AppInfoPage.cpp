@@ -79,13 +79,6 @@ bool usableName(const QString& name, NameKind kind) {
     return platform::files::invalidNameReason(name, kind).isEmpty();
 }
 
-// The memo's lines as typed; a last empty line is a line too, so that a
-// file ending in an empty line keeps it.
-QStringList memoLines(const QPlainTextEdit* memo) {
-    const QString text = platform::memoText(*memo);
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-}
-
 // A memo's file larger than this is not loaded: one long line of it would
 // keep the window busy for many seconds and take gigabytes to lay out.
 constexpr qint64 MaxMemoFileBytes = 1 << 20;
@@ -108,7 +101,7 @@ MemoLoad loadMemo(QPlainTextEdit* memo, const QString& path) {
 
 void saveMemo(const QPlainTextEdit* memo, const QString& path) {
     if (!memo->isReadOnly())
-        platform::text::writeLines(path, memoLines(memo));
+        platform::text::writeLines(path, platform::memoLines(*memo));
 }
 
 } // namespace
@@ -531,7 +524,7 @@ bool TAppInfoPage::settleUnsavedEdits() {
 void TAppInfoPage::wrapLongDescription() {
     if (longdesc->isReadOnly())
         return;
-    QString wrapped = WrapText(memoLines(longdesc).join(QLatin1Char('\n')), 72);
+    QString wrapped = WrapText(platform::memoLines(*longdesc).join(QLatin1Char('\n')), 72);
     // The memo holds lines, not line ends: without the last break, a second
     // run does not add an empty line.
     wrapped.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -5,7 +5,10 @@
 #include "TSettingsForm.h"
 #include "model/HelpFile.h"
 #include "model/Services.h"
+#include "online/Tgeteng.h"
 #include "engines/SiteBuilderPage.h"
+#include "engines/TDefaultScriptFrm.h"
+#include "engines/TEngineCheckFrm.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Dialogs.h"
@@ -133,6 +136,14 @@ void TMainFrm::createMenu()
 
     connect(Mnu_Settings, &QAction::triggered, this, &TMainFrm::Mnu_SettingsClick);
     connect(Mnu_Reports, &QAction::triggered, this, &TMainFrm::Mnu_ReportsClick);
+    connect(Mnu_UpdateDataFiles, &QAction::triggered, this, &TMainFrm::Mnu_UpdateDataFilesClick);
+    const std::pair<QAction*, DefaultScriptKind> defaultScripts[] = {
+        {Mnu_DefaultFTPScript, DefaultScriptKind::Ftp},
+        {Mnu_DefaultEMAILScript_NEW, DefaultScriptKind::EmailNew},
+        {Mnu_DefaultEMAILScript_Update, DefaultScriptKind::EmailUpdate},
+    };
+    for (const auto& [item, kind] : defaultScripts)
+        connect(item, &QAction::triggered, this, [this, kind = kind] { Mnu_DefaultScriptClick(*model_, kind, this); });
     connect(exitpd, &QAction::triggered, this, &TMainFrm::exitpdClick);
     connect(Help1, &QAction::triggered, this, &TMainFrm::Help1Click);
     connect(PostrixHomePage1, &QAction::triggered, this, &TMainFrm::PostrixHomePage1Click);
@@ -440,15 +451,34 @@ void TMainFrm::About2Click()
         openEngineChecker();
 }
 
-void TMainFrm::openEngineChecker()
-{
-    // The engine checker dialog is not part of this program yet.
-}
+void TMainFrm::openEngineChecker() { GoMassChangeClick(*model_, this); }
 
 void TMainFrm::Mnu_SettingsClick()
 {
     TSettingsForm form(*model_, this);
     dialogs().runModal(form);
+}
+
+void TMainFrm::Mnu_UpdateDataFilesClick()
+{
+    std::unique_ptr<Tgeteng> geteng;
+    try {
+        geteng = std::make_unique<Tgeteng>(*model_, this);
+    } catch (const platform::FileError& error) {
+        // A proxy port that is not a number keeps the dialog closed.
+        dialogs().exceptionBox(error.message());
+        return;
+    }
+    dialogs().runModal(*geteng);
+    const bool done = geteng->UpdateDone;
+    geteng.reset();
+    if (!done)
+        return;
+    // The engine lists are read only at start-up.
+    dialogs().beep();
+    dialogs().message(QStringLiteral("You must now restart Postrix!"));
+    model_->CloseWithoutPrompts = true;
+    close();
 }
 
 void TMainFrm::Mnu_ReportsClick() { TReportsListFrm::ShowReports(model_->GWide.ReportsDir, dialogs(), this); }

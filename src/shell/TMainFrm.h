@@ -92,6 +92,10 @@ public:
     void SaveEngine() override;
     void wrapLongDescription() override;
 
+    // File > Update Data Files: the engine library from the update server,
+    // then a restart.
+    void Mnu_UpdateDataFilesClick();
+
     // Opened by the About box's Alt+D button after it closed.
     void openEngineChecker();
 

@@ -1,1 +1,2 @@
 postrix_add_test(test_enginechecker ${CMAKE_CURRENT_LIST_DIR}/test_enginechecker.cpp)
+postrix_add_test(test_enginetools_wired ${CMAKE_CURRENT_LIST_DIR}/test_enginetools_wired.cpp)

@@ -498,7 +498,9 @@ TEST_F(ProfilesTest, NewApplicationWithoutCompanyLeadsToNewCompany) {
     EXPECT_TRUE(dialogs.calls[0].beepBefore);
     EXPECT_EQ(modalTitles, QStringList{s("New Company Name")});
     EXPECT_EQ(main()->PageControl1->currentWidget(), company());
-    EXPECT_TRUE(filesIn("data").isEmpty());
+    // Only the default scripts that every start puts there.
+    EXPECT_EQ(filesIn("data"), (QStringList{s("EMAIL_DEF_SCRIPT_NEW.SCP"), s("EMAIL_DEF_SCRIPT_UPDATE.SCP"),
+                                            s("FTP_DEF_SCRIPT.SCP")}));
 }
 
 TEST_F(ProfilesTest, NewApplicationAppendsWritesItsFilesAndKeepsTheChoices) {

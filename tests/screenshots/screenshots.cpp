@@ -11,6 +11,8 @@
 #include "platform/TSiteEntryFrm.h"
 #include "profiles/AppInfoPage.h"
 #include "SiteBuilderScreens.h"
+#include "CheckerScreens.h"
+#include "UpdateScreens.h"
 #include "FtpScreens.h"
 #include "RunScreens.h"
 
@@ -54,17 +56,13 @@ void copyTree(const QString& fromArgument, const QString& to)
     }
 }
 
-// A real upload to the FTP test server on 127.0.0.1, so the FTP list shows a
-// real protocol trace.
-void renderFtpUpload(TMainFrm& main, const std::function<void(QWidget&, const QString&)>& saveShot)
+// Starts a test server of tests/servers/ on 127.0.0.1; its port, or 0 when it
+// did not come up.
+int startServer(QProcess& server, const QString& script, const QStringList& args)
 {
-    QTemporaryDir folder;
-    QDir(folder.path()).mkpath(QStringLiteral("incoming"));
-    QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
     server.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-u"), QStringLiteral(POSTRIX_TEST_SERVERS "/ftp_server.py"), folder.path(),
-                  QStringLiteral("shots"), QStringLiteral("secret")});
+                 QStringList{QStringLiteral("-u"), QStringLiteral(POSTRIX_TEST_SERVERS "/") + script} + args);
     QByteArray seen;
     const QRegularExpression portLine(QStringLiteral("PORT (\\d+)"));
     QRegularExpressionMatch match;
@@ -74,10 +72,39 @@ void renderFtpUpload(TMainFrm& main, const std::function<void(QWidget&, const QS
         match = portLine.match(QString::fromUtf8(seen));
     }
     if (!match.hasMatch()) {
-        std::fprintf(stderr, "FTP test server did not start: %s\n", seen.constData());
-        return;
+        std::fprintf(stderr, "%s did not start: %s\n", qPrintable(script), seen.constData());
+        return 0;
     }
-    renderSubmitAfterFtpUpload(main, QStringLiteral("127.0.0.1:") + match.captured(1), QStringLiteral("shots"),
+    return match.captured(1).toInt();
+}
+
+// The data file update dialog, with a real download from the HTTP test
+// server on 127.0.0.1 under way.
+void renderUpdateDialog(TMainFrm& main, const std::function<void(QWidget&, const QString&)>& saveShot)
+{
+    QTemporaryDir folder;
+    QProcess server;
+    const int port = startServer(server, QStringLiteral("http_server.py"),
+                                 {folder.filePath(QStringLiteral("http.log")), folder.path()});
+    if (port == 0)
+        return;
+    renderDataUpdate(main, QStringLiteral("127.0.0.1:%1").arg(port), folder.path(), saveShot);
+    server.kill();
+    server.waitForFinished();
+}
+
+// A real upload to the FTP test server on 127.0.0.1, so the FTP list shows a
+// real protocol trace.
+void renderFtpUpload(TMainFrm& main, const std::function<void(QWidget&, const QString&)>& saveShot)
+{
+    QTemporaryDir folder;
+    QDir(folder.path()).mkpath(QStringLiteral("incoming"));
+    QProcess server;
+    const int port = startServer(server, QStringLiteral("ftp_server.py"),
+                                 {folder.path(), QStringLiteral("shots"), QStringLiteral("secret")});
+    if (port == 0)
+        return;
+    renderSubmitAfterFtpUpload(main, QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("shots"),
                                QStringLiteral("secret"), saveShot);
     server.terminate();
     server.waitForFinished(3000);
@@ -126,11 +153,13 @@ int main(int argc, char** argv)
     }
     main->AppInfoSheet->PageControl2->setCurrentIndex(0);
     renderSiteBuilderScreens(*main, saveShot);
+    renderCheckerScreens(*main, saveShot);
     main->PageControl1->setCurrentIndex(0);
     renderSubmitDuringRun(*main, saveShot);
     main->PageControl1->setCurrentIndex(0);
     renderFtpUpload(*main, saveShot);
     main->PageControl1->setCurrentIndex(0);
+    renderUpdateDialog(*main, saveShot);
 
     TAboutBox about(dialogs, QStringLiteral("https://example.invalid/"), main);
     save(about, QStringLiteral("dialog-about"));

@@ -28,7 +28,11 @@ Routes (the target's path; query strings are ignored unless named):
                                the client goes away (at most N s, default 120)
   /drop                        headers announcing 1000 bytes, 100 sent, closed
   /garbage                     a few lines that are not HTTP, then closed
-  /files/NAME                  the file NAME of FILES_DIR, or 404
+  /files/NAME                  the file NAME of FILES_DIR, or 404; with
+                               ?cut=N its whole length announced and only N
+                               bytes sent, ?nolength=1 without a length (the
+                               end is the close), ?ms=T in 16 KiB blocks T ms
+                               apart
 """
 
 import json
@@ -188,7 +192,27 @@ class Handler(BaseHTTPRequestHandler):
                 return
             with open(full, "rb") as f:
                 data = f.read()
-            out.write(self.answer(200, data, content_type="application/octet-stream"))
+            if "cut" in query:
+                # The whole length announced, only the first bytes sent.
+                self.answer(200, length=len(data), content_type="application/octet-stream")
+                out.write(data[: int(query["cut"])])
+                out.flush()
+                self.connection.shutdown(socket.SHUT_RDWR)
+            elif "nolength" in query or "ms" in query:
+                self.send_response(200)
+                self.send_header("Content-Type", "application/octet-stream")
+                if "nolength" not in query:
+                    self.send_header("Content-Length", str(len(data)))
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.close_connection = True
+                pause = int(query.get("ms", 0)) / 1000.0
+                for start in range(0, len(data), 16384):
+                    out.write(data[start : start + 16384])
+                    out.flush()
+                    time.sleep(pause)
+            else:
+                out.write(self.answer(200, data, content_type="application/octet-stream"))
         else:
             out.write(self.answer(200, b"hello from the test server"))
 
