@@ -2,8 +2,7 @@
 // real FTP test server (and the HTTP one where a site also posts a form):
 // the retries as set, Skip and Cancel inside an upload, the log-off after the
 // last attempt, the FTP list and report page, and the booking of each site.
-#include "ProgramFixture.h"
-#include "RunProfiles.h"
+#include "RunFixture.h"
 #include "ServerProcess.h"
 
 #include "engines/EngineFiles.h"
@@ -38,12 +37,10 @@
 #include <iostream>
 #include <memory>
 
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 using Answer = platform::Dialogs::Answer;
 using namespace selection;
+
+using run_test::itemsOf;
 
 namespace {
 
@@ -66,13 +63,6 @@ QByteArray bytes(qsizetype size) {
     return data;
 }
 
-QStringList itemsOf(const QListWidget* list) {
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
-
 int countStarting(const QStringList& lines, const QString& start) {
     int n = 0;
     for (const QString& line : lines)
@@ -84,7 +74,7 @@ int countStarting(const QStringList& lines, const QString& start) {
 
 // One company and one application (PhotoTidy, its archive phototidy.exe);
 // each test starts the FTP server it needs and writes its engines.
-class FtpRunTest : public ProgramFixture {
+class FtpRunTest : public RunFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
@@ -157,33 +147,8 @@ protected:
         return s("USE_HTTP_POST=1\r\nHTTP_NEW_SCRIPT_URL=http://127.0.0.1:%1/form\r\n").arg(http.port());
     }
 
-    TMainFrm* open() {
-        QString list;
-        for (const QString& site : sites_)
-            list += site + s("\r\n");
-        dir.write(s("sites/Sites.dat"), platform::text::toCp1252(list));
-        TMainFrm* w = start();
-        run_test::showProfilesByHand(*w, dir.path());
-        w->setActivePage(w->SubmitSheet);
-        w->model().AppSaved = w->model().CompanySaved = w->model().EngineSaved = true;
-        dialogs.clear();
-        dialogs.onModal = [](QDialog& form) {
-            return form.objectName() == s("SubmissionVerifyFrm") ? int(QDialog::Accepted) : int(QDialog::Rejected);
-        };
-        return w;
-    }
 
-    TSubmitPage* page() const { return main()->SubmitSheet; }
-    void submit() { QTest::mouseClick(page()->submitBtn, Qt::LeftButton); }
-    QStringList runLog() const { return itemsOf(page()->log); }
 
-    QString cell(const QString& site, int column) const {
-        TSitesPage* sites = main()->SitesSheet;
-        for (int r = 0; r < sites->rowCount(); ++r)
-            if (sites->cell(r, SiteCol) == site)
-                return sites->cell(r, column);
-        return s("<no row>");
-    }
     QString today() const { return platform::shortDate(clock.now().date()); }
 
     // The texts of a report page's time-stamped paragraphs.
@@ -222,7 +187,6 @@ protected:
     QTemporaryDir requestLog;
     ServerProcess ftp;
     ServerProcess http;
-    QStringList sites_;
     QByteArray archiveData;
 };
 

@@ -1,8 +1,7 @@
 // Whole submission runs with HTTP sites on the real main window against the
 // HTTP test server: the proxy and port of the settings, GET data holding "#",
 // and a site whose answer never ends.
-#include "ProgramFixture.h"
-#include "RunProfiles.h"
+#include "RunFixture.h"
 #include "ServerProcess.h"
 
 #include "model/Settings.h"
@@ -31,23 +30,14 @@
 
 #include <iostream>
 
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 using namespace selection;
+
+using run_test::itemsOf;
 
 namespace {
 
 QString s(const char* text) {
     return QString::fromUtf8(text);
-}
-
-QStringList itemsOf(const QListWidget* list) {
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
 }
 
 // A port nobody listens on.
@@ -60,7 +50,7 @@ int closedPort() {
 } // namespace
 
 // One company and one application; each test writes its settings and engines.
-class HttpRunTest : public ProgramFixture {
+class HttpRunTest : public RunFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(logDir.isValid());
@@ -103,33 +93,8 @@ protected:
     }
     QString url(const QString& path) const { return s("http://127.0.0.1:%1%2").arg(http.port()).arg(path); }
 
-    TMainFrm* open() {
-        QString list;
-        for (const QString& site : sites_)
-            list += site + s("\r\n");
-        dir.write(s("sites/Sites.dat"), platform::text::toCp1252(list));
-        TMainFrm* w = start();
-        run_test::showProfilesByHand(*w, dir.path());
-        w->setActivePage(w->SubmitSheet);
-        w->model().AppSaved = w->model().CompanySaved = w->model().EngineSaved = true;
-        dialogs.clear();
-        dialogs.onModal = [](QDialog& form) {
-            return form.objectName() == s("SubmissionVerifyFrm") ? int(QDialog::Accepted) : int(QDialog::Rejected);
-        };
-        return w;
-    }
 
-    TSubmitPage* page() const { return main()->SubmitSheet; }
-    void submit() { QTest::mouseClick(page()->submitBtn, Qt::LeftButton); }
-    QStringList runLog() const { return itemsOf(page()->log); }
 
-    QString cell(const QString& site, int column) const {
-        TSitesPage* sites = main()->SitesSheet;
-        for (int r = 0; r < sites->rowCount(); ++r)
-            if (sites->cell(r, SiteCol) == site)
-                return sites->cell(r, column);
-        return s("<no row>");
-    }
 
     QString pageFile(const QString& site) const {
         return page()->reports().RunReportDir + QLatin1Char('/') + site + s(" _HTTP.htm");
@@ -158,7 +123,6 @@ protected:
 
     QTemporaryDir logDir;
     ServerProcess http;
-    QStringList sites_;
 };
 
 // PROXY and PORT of settings.dat reach the HTTP client at start-up, and the

@@ -2,8 +2,7 @@
 // server: what each site is sent, the lines of the run log and the report
 // pages, the booking of the Sites grid, Skip, Cancel and the time-out inside
 // a hanging request, and the refusals before a run starts.
-#include "ProgramFixture.h"
-#include "RunProfiles.h"
+#include "RunFixture.h"
 #include "ServerProcess.h"
 
 #include "platform/HttpClient.h"
@@ -37,13 +36,10 @@
 #include <functional>
 #include <map>
 
-// Readable failures.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 using Answer = platform::Dialogs::Answer;
 using namespace selection;
+
+using run_test::itemsOf;
 
 namespace {
 
@@ -51,18 +47,11 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-QStringList itemsOf(const QListWidget* list) {
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
-
 } // namespace
 
 // One company, one application (PhotoTidy, Windows 95 shareware) and the
 // engines each test writes; the program loads them at start-up.
-class RunTest : public ProgramFixture {
+class RunTest : public RunFixture {
 protected:
     static void SetUpTestSuite() {
         logDir_ = new QTemporaryDir;
@@ -138,38 +127,12 @@ protected:
         dir.write(s("data/PhotoTidy_SITES.dat"), platform::text::toCp1252(text));
     }
 
-    // Starts the program on the prepared folder and shows the Submit page.
-    TMainFrm* open() {
-        QString list;
-        for (const QString& site : sites_)
-            list += site + s("\r\n");
-        dir.write(s("sites/Sites.dat"), platform::text::toCp1252(list));
-        TMainFrm* w = start();
-        run_test::showProfilesByHand(*w, dir.path());
-        w->setActivePage(w->SubmitSheet);
-        w->model().AppSaved = w->model().CompanySaved = w->model().EngineSaved = true;
-        dialogs.clear();
-        dialogs.onModal = [](QDialog& form) {
-            return form.objectName() == s("SubmissionVerifyFrm") ? int(QDialog::Accepted) : int(QDialog::Rejected);
-        };
-        return w;
-    }
 
-    TSubmitPage* page() const { return main()->SubmitSheet; }
     TSitesPage* sites() const { return main()->SitesSheet; }
 
-    void submit() { QTest::mouseClick(page()->submitBtn, Qt::LeftButton); }
 
-    QStringList runLog() const { return itemsOf(page()->log); }
 
     // Row cells by site name.
-    QString cell(const QString& site, int column) const {
-        for (int r = 0; r < sites()->rowCount(); ++r)
-            if (sites()->cell(r, SiteCol) == site)
-                return sites()->cell(r, column);
-        return s("<no row>");
-    }
-
     QString runFolder() const { return page()->reports().RunReportDir; }
     QStringList reportFile(const QString& name) const {
         const QString path = runFolder() + QLatin1Char('/') + name;
@@ -233,7 +196,6 @@ protected:
 
     QString today() const { return platform::shortDate(clock.now().date()); }
 
-    QStringList sites_;
     static ServerProcess* server_;
     static QTemporaryDir* logDir_;
 };
