@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"

@@ -7,6 +7,7 @@
 #include "PageSupport.h"
 #include "ProfileRules.h"
 #include "platform/FileOps.h"
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "platform/MemoText.h"
 #include "platform/TextFile.h"

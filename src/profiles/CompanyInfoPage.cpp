@@ -5,6 +5,7 @@
 #include "PageSupport.h"
 #include "ProfileRules.h"
 #include "platform/FileOps.h"
+#include "platform/FileNames.h"
 #include "platform/IniFile.h"
 #include "model/Workspace.h"
 #include "platform/Cursor.h"

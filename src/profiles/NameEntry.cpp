@@ -4,6 +4,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
+#include "platform/FileNames.h"
 #include "platform/TSiteEntryFrm.h"
 #include "platform/TextHelpers.h"
 

@@ -5,6 +5,7 @@
 #include "engines/EngineFiles.h"
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
+#include "platform/FileNames.h"
 #include "platform/TextFile.h"
 
 #include <QComboBox>

@@ -8,6 +8,7 @@
 
 #include "engines/EngineFiles.h"
 #include "platform/FileOps.h"
+#include "platform/FileNames.h"
 #include "platform/ZipArchiver.h"
 #include "reports/TReportsFrm.h"
 #include "run/FtpPath.h"

@@ -15,6 +15,7 @@
 #include "shell/TSettingsForm.h"
 #include "shell/TSplashFrm.h"
 #include "platform/FileOps.h"
+#include "platform/FileNames.h"
 #include "platform/TSiteEntryFrm.h"
 
 #include <QCheckBox>

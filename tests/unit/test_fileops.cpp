@@ -1,5 +1,6 @@
 #include "platform/FileError.h"
 #include "platform/FileOps.h"
+#include "platform/FileNames.h"
 
 #include "TempProgramDir.h"
 
