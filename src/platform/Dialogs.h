@@ -30,6 +30,9 @@ public:
     virtual void exceptionBox(const QString& text) = 0;
     // Open-file dialog; returns the chosen file's full path, empty on Cancel.
     virtual QString openFile(const QString& title, const QString& filter, const QString& defaultExtension) = 0;
+    // Save-file dialog (asks before replacing a file); the chosen path, empty on Cancel.
+    virtual QString saveFile(const QString& title, const QString& filter, const QString& defaultExtension,
+                             const QString& suggestedName) = 0;
     // Print dialog, then the lines on the chosen printer; false when cancelled.
     virtual bool printLines(const QString& title, const QStringList& lines) = 0;
     // Runs a form modally; returns its result (QDialog::Accepted or Rejected).
@@ -55,6 +58,8 @@ public:
     void errorDialog(const QString& title, const QString& message, const QString& instruction) override;
     void exceptionBox(const QString& text) override;
     QString openFile(const QString& title, const QString& filter, const QString& defaultExtension) override;
+    QString saveFile(const QString& title, const QString& filter, const QString& defaultExtension,
+                     const QString& suggestedName) override;
     bool printLines(const QString& title, const QStringList& lines) override;
     int runModal(QDialog& form) override;
     void openUrl(const QString& url) override;

@@ -85,6 +85,20 @@ QString QtDialogs::openFile(const QString& title, const QString& filter, const Q
     return dialog.selectedFiles().constFirst();
 }
 
+QString QtDialogs::saveFile(const QString& title, const QString& filter, const QString& defaultExtension,
+                            const QString& suggestedName)
+{
+    QFileDialog dialog(parent_, title, QString(), qtFilter(filter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.selectFile(suggestedName);
+    if (!defaultExtension.isEmpty())
+        dialog.setDefaultSuffix(defaultExtension);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
 bool QtDialogs::printLines(const QString& title, const QStringList& lines)
 {
     QPrinter printer;

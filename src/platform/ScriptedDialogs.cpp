@@ -60,6 +60,13 @@ QString ScriptedDialogs::openFile(const QString& title, const QString& filter, c
     return files.isEmpty() ? QString() : files.dequeue();
 }
 
+QString ScriptedDialogs::saveFile(const QString& title, const QString& filter, const QString&,
+                                  const QString& suggestedName)
+{
+    record(makeCall(QStringLiteral("saveFile"), suggestedName, title, filter));
+    return files.isEmpty() ? QString() : files.dequeue();
+}
+
 bool ScriptedDialogs::printLines(const QString& title, const QStringList& lines)
 {
     record(makeCall(QStringLiteral("print"), lines.join(QLatin1Char('\n')), title));

@@ -17,7 +17,7 @@ class ScriptedDialogs final : public Dialogs {
 public:
     struct Call {
         QString kind;         // "message", "errorMessage", "yesNo", "yesNoCancel", "error", "exception",
-                              // "openFile", "print", "modal", "openUrl", "defaultBeep"
+                              // "openFile", "saveFile", "print", "modal", "openUrl", "defaultBeep"
         QString text;         // the box text; error: the message; modal: the form's object name
         QString title;        // error: the title; openFile: the title; modal: the window title
         QString instruction;  // error: the instruction; openFile: the filter
@@ -42,6 +42,9 @@ public:
     void errorDialog(const QString& title, const QString& message, const QString& instruction) override;
     void exceptionBox(const QString& text) override;
     QString openFile(const QString& title, const QString& filter, const QString& defaultExtension) override;
+    // Recorded as "saveFile" (text: the suggested name); answered from files too.
+    QString saveFile(const QString& title, const QString& filter, const QString& defaultExtension,
+                     const QString& suggestedName) override;
     bool printLines(const QString& title, const QStringList& lines) override;
     int runModal(QDialog& form) override;
     void openUrl(const QString& url) override;

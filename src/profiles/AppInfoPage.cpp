@@ -234,6 +234,15 @@ void TAppInfoPage::addAppButtons(QWidget* sheet, const QString& suffix) {
     const Button buttons[] = {{"NewAppBtn", "New Application", &TAppInfoPage::NewApplication, &NewAppBtn},
                               {"DeleteAppBtn", "Delete Application", &TAppInfoPage::DeleteApplication, &DeleteAppBtn},
                               {"SaveAppBtn", "Save Application", &TAppInfoPage::SaveAppBtnClick, &SaveAppBtn}};
+    auto* import = new QPushButton(QStringLiteral("Import PAD File..."), sheet);
+    import->setObjectName(QStringLiteral("ImportPadBtn") + suffix);
+    import->setGeometry(6, 320, 150, 26);
+    connect(import, &QPushButton::clicked, this, [this] {
+        if (ImportPad)
+            profiles::runHandler(model_.dialogs(), [this] { ImportPad(); });
+    });
+    if (suffix.isEmpty())
+        ImportPadBtn = import;
     int x = 222;
     for (const Button& b : buttons) {
         auto* button = new QPushButton(QString::fromUtf8(b.caption), sheet);
@@ -606,7 +615,67 @@ void TAppInfoPage::SaveApp() {
     profile.updateFile();
     saveMemo(longdesc, memoPath(longdesc, name));
     saveMemo(NotesToReviewer, memoPath(NotesToReviewer, name));
+    if (unsavedListEntries_.contains(name)) {
+        QStringList names = appList();
+        for (const QString& pending : std::as_const(unsavedListEntries_))
+            if (pending != name)
+                names.removeOne(pending);
+        model_.GWide.SaveAppList(company_.companyName(), names);
+        unsavedListEntries_.removeAll(name);
+    }
+    if (pendingPadApp_ == name) {
+        platform::files::writeFileAtomic(padSidePath(name), pendingPad_);
+        pendingPadApp_.clear();
+        pendingPad_.clear();
+    }
     model_.AppSaved = true;
+}
+
+QString TAppInfoPage::padSidePath(const QString& app) const {
+    return model_.GWide.DataDir + app + QStringLiteral(".pad.xml");
+}
+
+QMap<QString, QString> TAppInfoPage::profileValues() const {
+    QMap<QString, QString> values;
+    for (const auto& [key, field] : keys_)
+        values[key] = key == NameKey ? appName() : valueOf(field);
+    return values;
+}
+
+void TAppInfoPage::showImportedApp(const QString& name, const ImportedApp& imported) {
+    const int row = appList().indexOf(name);
+    if (row < 0) {
+        {
+            const profiles::FlagScope programmatic(selecting_);
+            AppName->addItem(name);
+        }
+        unsavedListEntries_ << name;
+        selectApp(AppName->count() - 1);
+        ClearAppFields();
+        model_.SiteSelectionChanged = false;
+        emit model_.appShown(name);
+    } else if (row != AppName->currentRow()) {
+        selectApp(row);
+        model_.SiteSelectionChanged = false;
+        LoadApp();
+    }
+    for (const auto& [key, field] : keys_)
+        if (key != NameKey && imported.values.contains(key))
+            setValue(field, imported.values.value(key));
+    if (imported.longDesc) {
+        longdesc->setReadOnly(false);
+        longdesc->setPlainText(*imported.longDesc);
+    }
+    if (imported.notes && platform::memoText(*NotesToReviewer).trimmed().isEmpty()) {
+        NotesToReviewer->setReadOnly(false);
+        NotesToReviewer->setPlainText(*imported.notes);
+    }
+    if (imported.specReq)
+        specreq->setText(*imported.specReq);
+    BuildLongReleaseDate();
+    pendingPadApp_ = name;
+    pendingPad_ = imported.pad;
+    model_.AppSaved = false;
 }
 
 void TAppInfoPage::SaveAppBtnClick() {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -125,6 +128,26 @@ public:
 
     QString profilePath(const QString& app) const;
 
+    // What a PAD import puts into the page: values by profile key, the memos
+    // and special requirements when the file has them, and the document kept
+    // beside the profile once it is saved.
+    struct ImportedApp {
+        QMap<QString, QString> values;
+        std::optional<QString> longDesc, notes, specReq;
+        QByteArray pad;
+    };
+    // Shows the named application (a new one is appended to the list, which
+    // is written on the next save) and fills the fields as if typed. The
+    // notes fill only an empty memo.
+    void showImportedApp(const QString& name, const ImportedApp& imported);
+    // The shown fields by key, "NAME" the application's name.
+    QMap<QString, QString> profileValues() const;
+    // The PAD document last imported or exported for the application.
+    QString padSidePath(const QString& app) const;
+    // "Import PAD File..." on the button rows; runs ImportPad, set by the main window.
+    QPushButton* ImportPadBtn;
+    std::function<void()> ImportPad;
+
 private:
     void createGeneral();
     void createLocations();
@@ -149,4 +172,7 @@ private:
     // The keys of section "APPINFO" with their fields, in file order.
     QList<QPair<QString, QWidget*>> keys_;
     bool selecting_ = false; // the list is changed by the program, not the user
+    QStringList unsavedListEntries_; // imported applications not yet in the list file
+    QString pendingPadApp_;          // the imported application whose side file waits for its save
+    QByteArray pendingPad_;
 };

@@ -154,7 +154,39 @@ void TCompanyInfoPage::SaveCompany() {
         return;
     const platform::BusyCursor busy;
     writeProfile(name, profileValues());
+    if (unsavedListEntries_.contains(name)) {
+        QStringList names = companyList();
+        for (const QString& pending : std::as_const(unsavedListEntries_))
+            if (pending != name)
+                names.removeOne(pending);
+        model_.GWide.SaveCompanyList(names);
+        unsavedListEntries_.removeAll(name);
+    }
     model_.CompanySaved = true;
+}
+
+void TCompanyInfoPage::showImportedCompany(const QString& name, const QMap<QString, QString>& values) {
+    const int index = compname->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const bool alreadyShown = index >= 0 && index == compname->currentIndex();
+    if (index < 0) {
+        const int position = profiles::sortedPosition(companyList(), name);
+        {
+            const profiles::FlagScope programmatic(selecting_);
+            compname->insertItem(position, name);
+        }
+        unsavedListEntries_ << name;
+        selectCompany(position);
+        ClearCompanyFields();
+    } else if (!alreadyShown) {
+        selectCompany(index);
+        LoadCompany();
+    }
+    for (const auto& [key, edit] : fields_)
+        if (values.contains(key))
+            edit->setText(values.value(key));
+    model_.CompanySaved = false;
+    if (!alreadyShown)
+        afterCompanyChanged();
 }
 
 void TCompanyInfoPage::writeProfile(const QString& name, const QList<QPair<QString, QString>>& values) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QWidget>
 
@@ -59,6 +60,11 @@ public:
     QString profilePath(const QString& company) const;
     QStringList companyList() const;
 
+    // A PAD import: shows the named company (a new one joins the list, which
+    // is written with its profile on the next save, not before) and puts the
+    // values, by profile key, into the fields as if typed.
+    void showImportedCompany(const QString& name, const QMap<QString, QString>& values);
+
 private:
     QLineEdit* addField(const char* name, const char* key, const char* caption);
     void selectCompany(int index);
@@ -71,4 +77,5 @@ private:
     int shownIndex_ = -1; // the company whose profile the page shows
     QList<QPair<QString, QLineEdit*>> fields_; // the twelve contact fields with their keys
     bool selecting_ = false;                   // the list is changed by the program, not the user
+    QStringList unsavedListEntries_;           // imported companies not yet in "companies.dat"
 };

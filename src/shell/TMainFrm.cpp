@@ -6,6 +6,7 @@
 #include "model/HelpFile.h"
 #include "model/Services.h"
 #include "online/Tgeteng.h"
+#include "pad/PadActions.h"
 #include "engines/SiteBuilderPage.h"
 #include "engines/TDefaultScriptFrm.h"
 #include "engines/TEngineCheckFrm.h"
@@ -115,6 +116,9 @@ void TMainFrm::createMenu()
     Mnu_Settings = addItem(filepd, "Mnu_Settings", "&Settings");
     Mnu_Reports = addItem(filepd, "Mnu_Reports", "&View Reports");
     filepd->addSeparator();
+    Mnu_ImportPAD = addItem(filepd, "Mnu_ImportPAD", "Import PAD File...");
+    Mnu_ExportPAD = addItem(filepd, "Mnu_ExportPAD", "Export PAD File...");
+    filepd->addSeparator();
     Mnu_UpdateDataFiles = addItem(filepd, "Mnu_UpdateDataFiles", "&Update Data Files");
     filepd->addSeparator();
     Mnu_DefaultFTPScript = addItem(filepd, "Mnu_DefaultFTPScript", "Default FTP Script");
@@ -137,6 +141,11 @@ void TMainFrm::createMenu()
     connect(Mnu_Settings, &QAction::triggered, this, &TMainFrm::Mnu_SettingsClick);
     connect(Mnu_Reports, &QAction::triggered, this, &TMainFrm::Mnu_ReportsClick);
     connect(Mnu_UpdateDataFiles, &QAction::triggered, this, &TMainFrm::Mnu_UpdateDataFilesClick);
+    connect(Mnu_ImportPAD, &QAction::triggered, this, [this] {
+        pad::importPadFile(*model_, *CompanyInfoSheet, *AppInfoSheet, this);
+    });
+    connect(Mnu_ExportPAD, &QAction::triggered, this,
+            [this] { pad::exportPadFile(*model_, *CompanyInfoSheet, *AppInfoSheet); });
     const std::pair<QAction*, DefaultScriptKind> defaultScripts[] = {
         {Mnu_DefaultFTPScript, DefaultScriptKind::Ftp},
         {Mnu_DefaultEMAILScript_NEW, DefaultScriptKind::EmailNew},
@@ -196,6 +205,7 @@ void TMainFrm::wirePages()
         return AppInfoSheet->settleUnsavedEdits() && SitesSheet->settleUnsavedEdits();
     };
     AppInfoSheet->SettleGridEdits = [this] { return SitesSheet->settleUnsavedEdits(); };
+    AppInfoSheet->ImportPad = [this] { pad::importPadFile(*model_, *CompanyInfoSheet, *AppInfoSheet, this); };
     SitesSheet->VerifySubmission = [this](const selection::PostStats& stats) {
         return SubmitSheet->verifySubmission(stats);
     };

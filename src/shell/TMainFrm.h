@@ -49,6 +49,8 @@ public:
     QMenu* filepd;
     QAction* Mnu_Settings;
     QAction* Mnu_Reports;
+    QAction* Mnu_ImportPAD;
+    QAction* Mnu_ExportPAD;
     QAction* Mnu_UpdateDataFiles;
     QAction* Mnu_DefaultFTPScript;
     QMenu* Mnu_DefaultEMAILScripts;
