@@ -1,0 +1,3 @@
+postrix_add_test(test_bhs ${CMAKE_CURRENT_LIST_DIR}/test_bhs.cpp)
+# The mail decoding helper of the SMTP client's tests.
+target_include_directories(test_bhs PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../unit)
