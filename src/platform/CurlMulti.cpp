@@ -1,6 +1,8 @@
 #include "platform/CurlMulti.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSocketNotifier>
 
@@ -310,6 +312,48 @@ void BlockingTransfer::stop(CURLcode code) {
     if (running_) {
         CurlMulti::instance().remove(easy_);
         loop_.quit();
+    }
+}
+
+QString effectiveCaFile(const QString& configured) {
+    const QString fromEnvironment = qEnvironmentVariable("POSTRIX_CA_FILE").trimmed();
+    return fromEnvironment.isEmpty() ? configured.trimmed() : fromEnvironment;
+}
+
+void applyTrust(CURL* easy, const QString& configuredCaFile) {
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    const QString caFile = effectiveCaFile(configuredCaFile);
+    if (caFile.isEmpty())
+        return; // libcurl's built-in default is the system store
+    // A CA file alone would replace the system store; the hashed system
+    // folder keeps it in use beside the extra file.
+    curl_easy_setopt(easy, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
+    if (QFileInfo(QStringLiteral("/etc/ssl/certs")).isDir())
+        curl_easy_setopt(easy, CURLOPT_CAPATH, "/etc/ssl/certs");
+}
+
+QString tlsFailureText(CURLcode code, const QString& detail) {
+    const QString more = detail.isEmpty() ? QString() : QStringLiteral(" (") + detail + QLatin1Char(')');
+    switch (code) {
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("Server certificate not trusted") + more;
+    case CURLE_SSL_CACERT_BADFILE:
+        return QStringLiteral("The CA file cannot be read") + more;
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("TLS handshake failed") + more;
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("TLS not offered by the server") + more;
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("Authentication refused by the server") + more;
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Connection refused") + more;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Server name not found") + more;
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("Time-out") + more;
+    default:
+        return {};
     }
 }
 

@@ -133,4 +133,16 @@ private:
     bool stopped_ = false;
 };
 
+// Certificate trust of every TLS connection the clients make: the system's
+// store, plus an extra CA file for private servers (and the tests).
+// POSTRIX_CA_FILE, when set and not empty, wins over the configured file.
+QString effectiveCaFile(const QString& configured);
+// Sets peer and host name verification on and the trust above on an easy
+// handle. caFile must outlive the transfer (libcurl copies strings, but keep
+// it simple for callers).
+void applyTrust(CURL* easy, const QString& configuredCaFile);
+// A text the user can act on for libcurl's TLS and connection failures;
+// empty for other codes.
+QString tlsFailureText(CURLcode code, const QString& detail);
+
 } // namespace platform

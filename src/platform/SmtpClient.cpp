@@ -16,10 +16,15 @@ namespace platform {
 
 namespace {
 
-// Parses "host" or "host:port" ("[v6]:port" too) into an smtp:// URL.
-bool serverUrl(const QString& server, QByteArray& url) {
+struct ServerAddress {
+    QString host; // without brackets
+    int port = 0; // 0: none given
+};
+
+// Parses "host" or "host:port" ("[v6]:port" too).
+bool parseServer(const QString& server, ServerAddress& out) {
     QString host = server.trimmed();
-    int port = 25;
+    int port = 0;
     const qsizetype colon = host.lastIndexOf(QLatin1Char(':'));
     const bool bracketed = host.startsWith(QLatin1Char('['));
     if (colon > 0 && (bracketed ? host.at(colon - 1) == QLatin1Char(']') : host.indexOf(QLatin1Char(':')) == colon)) {
@@ -29,13 +34,31 @@ bool serverUrl(const QString& server, QByteArray& url) {
             return false;
         host.truncate(colon);
     }
+    if (bracketed) {
+        if (!host.endsWith(QLatin1Char(']')))
+            return false;
+        host = host.mid(1, host.size() - 2);
+    }
     if (host.isEmpty())
         return false;
     for (QChar c : host)
         if (c.unicode() <= 0x20 || c == QLatin1Char('/') || c == QLatin1Char('@') || c == QLatin1Char('?') ||
-            c == QLatin1Char('#'))
+            c == QLatin1Char('#') || c == QLatin1Char('[') || c == QLatin1Char(']'))
             return false;
-    url = "smtp://" + host.toUtf8() + ':' + QByteArray::number(port);
+    out = {host, port};
+    return true;
+}
+
+bool isLoopback(const QString& host) {
+    return host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+}
+
+// A user name or password goes base64-encoded into AUTH; a line break or NUL
+// in it would still end or split the credentials on the server's side.
+bool credentialSafe(const QString& text) {
+    for (QChar c : text)
+        if (c.unicode() == 0 || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return false;
     return true;
 }
 
@@ -98,9 +121,23 @@ int SmtpClient::closeSocket(void* self, curl_socket_t fd) {
     return ::close(fd);
 }
 
+QString SmtpClient::failureText(CURLcode code, const QString& curlText) const {
+    const bool replied = !lastReply_.isEmpty() && (lastReply_.startsWith('4') || lastReply_.startsWith('5'));
+    const QString reply = replied ? QString::fromUtf8(lastReply_) : QString();
+    QString text = tlsFailureText(code, replied ? reply : curlText);
+    if (text.isEmpty())
+        text = replied ? curlText + QStringLiteral(" (") + reply + QLatin1Char(')') : curlText;
+    return text;
+}
+
 bool SmtpClient::fail(const QString& message) {
-    lastError_ = message;
-    emit error(message);
+    QString text = printable(message);
+    // Nothing the server or libcurl says should carry it, but an error text
+    // ends up in logs and report pages.
+    if (password_.size() >= 3)
+        text.replace(password_, QStringLiteral("****"));
+    lastError_ = text;
+    emit error(text);
     return false;
 }
 
@@ -139,9 +176,21 @@ bool SmtpClient::send() {
 
     const QString from = message_.fromAddress.trimmed();
     const QString to = message_.toAddress.trimmed();
-    QByteArray url;
-    if (!serverUrl(server_, url))
+    ServerAddress address;
+    if (!parseServer(server_, address) || port_ < 0 || port_ > 65535)
         return fail(QStringLiteral("Invalid SMTP server: %1").arg(printable(server_)));
+    const bool implicitTls = security_ == SmtpSecurity::SslTls;
+    const int port = port_ > 0 ? port_ : address.port > 0 ? address.port : implicitTls ? 465 : 25;
+    const QByteArray url = (implicitTls ? "smtps://" : "smtp://") +
+                           (address.host.contains(QLatin1Char(':')) ? '[' + address.host.toUtf8() + ']'
+                                                                    : address.host.toUtf8()) +
+                           ':' + QByteArray::number(port);
+    const bool authenticate = !userName_.isEmpty();
+    if (authenticate && (!credentialSafe(userName_) || !credentialSafe(password_)))
+        return fail(QStringLiteral("The SMTP user name or password holds a line break, which cannot be sent"));
+    if (authenticate && security_ == SmtpSecurity::None && !isLoopback(address.host))
+        return fail(QStringLiteral("Refusing to send the SMTP password unencrypted to %1: choose STARTTLS or SSL/TLS")
+                        .arg(printable(address.host)));
     if (!envelopeSafe(from))
         return fail(QStringLiteral("Invalid sender address: %1").arg(printable(from)));
     if (!envelopeSafe(to))
@@ -167,7 +216,18 @@ bool SmtpClient::send() {
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, mailFrom.constData());
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, recipients.get());
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // None never upgrades: a server's self-signed STARTTLS offer must not
+    // fail mail that the user asked to send in plain text.
+    curl_easy_setopt(h, CURLOPT_USE_SSL,
+                     static_cast<long>(security_ == SmtpSecurity::None ? CURLUSESSL_NONE : CURLUSESSL_ALL));
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, implicitTls ? "smtps" : "smtp");
+    applyTrust(h, caFile_);
+    const QByteArray user = userName_.toUtf8();
+    const QByteArray password = password_.toUtf8();
+    if (authenticate) {
+        curl_easy_setopt(h, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, password.constData());
+    }
     // A closed connection after each message makes libcurl send QUIT now.
     curl_easy_setopt(h, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 60L);
@@ -205,10 +265,8 @@ bool SmtpClient::send() {
             emit addressRejected(to);
         else if (text.startsWith(QLatin1String("MAIL failed")))
             emit addressRejected(from);
-        else if (!lastReply_.isEmpty() && (lastReply_.startsWith('4') || lastReply_.startsWith('5')))
-            fail(text + QStringLiteral(" (") + QString::fromUtf8(lastReply_) + QLatin1Char(')'));
         else
-            fail(text);
+            fail(failureText(code, text));
     }
     if (connected_) {
         emit closing();

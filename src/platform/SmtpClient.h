@@ -12,6 +12,10 @@ namespace platform {
 
 class BlockingTransfer;
 
+// How the connection to the mail server is protected. The numbers are those
+// of the "SMTPSecurity" setting.
+enum class SmtpSecurity { None = 0, StartTls = 1, SslTls = 2 };
+
 // Sends one message over SMTP through the program's libcurl multi handle.
 // send() blocks while the event loop keeps dispatching, so Skip (cancel())
 // and the events below run inside it.
@@ -21,7 +25,9 @@ class BlockingTransfer;
 // with, in place of the bracketed part, one of error(message),
 // addressRejected(address) or canceled(). closing and closed come only when a
 // connection to the server was made (the client then always ends it).
-// STARTTLS is used when the server offers it; no proxy is ever used.
+// With security None the connection is never upgraded; StartTls and SslTls
+// require TLS and check the server's certificate and name. No proxy is ever
+// used.
 class SmtpClient final : public QObject {
     Q_OBJECT
 
@@ -32,6 +38,19 @@ public:
     // "host" (port 25) or "host:port"; blanks around it are ignored.
     void setServer(const QString& server) { server_ = server; }
     QString server() const { return server_; }
+    // A port of 1..65535 wins over one given in the server text; 0 leaves it
+    // to the server text (or 25, 465 with SslTls).
+    void setPort(int port) { port_ = port; }
+    void setSecurity(SmtpSecurity security) { security_ = security; }
+    SmtpSecurity security() const { return security_; }
+    // An empty user name sends no AUTH. A password goes only over TLS or to
+    // the loopback addresses 127.0.0.1 and ::1.
+    void setCredentials(const QString& userName, const QString& password) {
+        userName_ = userName;
+        password_ = password;
+    }
+    // An extra CA file trusted beside the system's store (POSTRIX_CA_FILE wins).
+    void setCaFile(const QString& path) { caFile_ = path; }
 
     void setMessage(const MailMessage& message) { message_ = message; }
     const MailMessage& message() const { return message_; }
@@ -71,8 +90,14 @@ private:
     static int xferinfoCallback(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
     static int debugCallback(CURL* easy, curl_infotype type, char* data, size_t size, void* self);
     bool fail(const QString& message);
+    QString failureText(CURLcode code, const QString& curlText) const;
 
     QString server_;
+    int port_ = 0;
+    SmtpSecurity security_ = SmtpSecurity::None;
+    QString userName_;
+    QString password_;
+    QString caFile_;
     MailMessage message_;
     int responseTimeoutSeconds_ = 0;
 

@@ -2,6 +2,8 @@
 
 Usage: smtp_server.py FOLDER [--reject ADDR]... [--reject-sender ADDR]...
                      [--drop-on CMD] [--stall-on CMD] [--stall-seconds N]
+                     [--tls CERT_DIR [--starttls] [--require-tls] [--implicit-tls]]
+                     [--auth USER:PASSWORD]
 
 Each accepted message is stored whole as FOLDER/<n>.eml (the bytes as they
 arrived, dot-stuffing removed) and FOLDER/<n>.json with the envelope sender and
@@ -10,6 +12,13 @@ is complete. Listed recipients (RCPT) and senders (MAIL) get 550.
 CMD is EHLO, MAIL, RCPT, DATA (the command) or CONTENT (the end of the message
 text, before the server's reply). --drop-on closes the connection there without
 a reply; --stall-on waits N seconds (default 600) before going on.
+--tls makes a throw-away CA and server certificate in CERT_DIR (see
+test_certs.py; CERT_DIR/ca.pem is the client's CA file). --starttls offers
+STARTTLS, --require-tls refuses mail before it, --implicit-tls speaks TLS from
+the first byte. --auth accepts AUTH (PLAIN, LOGIN) for that one user and
+password, refuses any other with 535, and refuses mail without it (530); over
+STARTTLS, AUTH is offered only once TLS is on. The .json of a message also
+records the user it was authenticated as and whether it came over TLS.
 Prints "PORT <n>" once listening.
 """
 
@@ -19,7 +28,9 @@ import json
 import os
 import sys
 
-from aiosmtpd.smtp import SMTP
+from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+import test_certs
 
 
 def parse_args():
@@ -30,6 +41,11 @@ def parse_args():
     parser.add_argument("--drop-on", default="")
     parser.add_argument("--stall-on", default="")
     parser.add_argument("--stall-seconds", type=float, default=600.0)
+    parser.add_argument("--tls", default="")
+    parser.add_argument("--starttls", action="store_true")
+    parser.add_argument("--require-tls", action="store_true")
+    parser.add_argument("--implicit-tls", action="store_true")
+    parser.add_argument("--auth", default="")
     return parser.parse_args()
 
 
@@ -77,11 +93,22 @@ class Handler:
         base = os.path.join(ARGS.folder, "%d" % COUNTER[0])
         with open(base + ".eml", "wb") as f:
             f.write(envelope.original_content)
-        meta = {"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos}
+        auth = session.auth_data
+        meta = {"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
+                "auth_user": auth.login.decode("utf-8", "replace") if isinstance(auth, LoginPassword) else None,
+                "tls": session.ssl is not None or ARGS.implicit_tls}
         with open(base + ".json.tmp", "w") as f:
             json.dump(meta, f)
         os.replace(base + ".json.tmp", base + ".json")
         return "250 Message accepted for delivery"
+
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    user, _, password = ARGS.auth.partition(":")
+    ok = (isinstance(auth_data, LoginPassword) and auth_data.login == user.encode("utf-8")
+          and auth_data.password == password.encode("utf-8"))
+    # handled=False: aiosmtpd itself answers a refusal with 535.
+    return AuthResult(success=ok, handled=False, auth_data=auth_data)
 
 
 class TestSMTP(SMTP):
@@ -105,9 +132,17 @@ class TestSMTP(SMTP):
 async def main():
     os.makedirs(ARGS.folder, exist_ok=True)
     loop = asyncio.get_running_loop()
+    context = test_certs.server_context(ARGS.tls) if ARGS.tls else None
+    options = {}
+    if context is not None and ARGS.starttls:
+        options.update(tls_context=context, require_starttls=ARGS.require_tls)
+    if ARGS.auth:
+        # Implicit TLS is TLS from the start; aiosmtpd only knows STARTTLS.
+        options.update(authenticator=authenticator, auth_required=True,
+                       auth_require_tls=not ARGS.implicit_tls)
     server = await loop.create_server(
-        lambda: TestSMTP(Handler(), hostname="127.0.0.1", data_size_limit=None),
-        host="127.0.0.1", port=0)
+        lambda: TestSMTP(Handler(), hostname="127.0.0.1", data_size_limit=None, **options),
+        host="127.0.0.1", port=0, ssl=context if ARGS.implicit_tls else None)
     print("PORT %d" % server.sockets[0].getsockname()[1], flush=True)
     async with server:
         await server.serve_forever()

@@ -351,3 +351,146 @@ TEST_F(SmtpClientTest, StalledServerTimesOut) {
     EXPECT_LT(elapsed.elapsed(), 10000);
     EXPECT_EQ(withoutUpload(log.events), failedAfterConnect(QStringLiteral("error")));
 }
+
+namespace {
+
+const QString User = QStringLiteral("jane");
+// Non-ASCII, blanks and quotes: all go base64-encoded inside AUTH.
+const QString Password = QStringLiteral("s3cr\u00e9t \"pass\" 'w\u00f6rd'");
+
+} // namespace
+
+// What a mail server of today asks for: TLS (STARTTLS or from the first
+// byte), AUTH, and a certificate the client checks. Each case starts its own
+// server with a throw-away CA made at run time.
+TEST_F(SmtpClientTest, SecurityAndAuthentication) {
+    QTemporaryDir certs;
+    const QString caFile = certs.filePath(QStringLiteral("ca.pem"));
+    const QString auth = QStringLiteral("--auth=") + User + QLatin1Char(':') + Password;
+    const QString tls = QStringLiteral("--tls=") + certs.path();
+    const QString starttls = QStringLiteral("--starttls");
+    const QString requireTls = QStringLiteral("--require-tls");
+    using S = platform::SmtpSecurity;
+    const struct {
+        const char* label;
+        QStringList serverOptions;
+        S security;
+        QString password; // null: the right one
+        bool trustCa;
+        QString error; // empty: delivered; else the start of the error text
+        bool overTls;
+    } cases[] = {
+        {"STARTTLS with AUTH", {tls, starttls, requireTls, auth}, S::StartTls, {}, true, {}, true},
+        {"implicit TLS with AUTH", {tls, QStringLiteral("--implicit-tls"), auth}, S::SslTls, {}, true, {}, true},
+        {"wrong password", {tls, starttls, auth}, S::StartTls, QStringLiteral("wrong"), true,
+         QStringLiteral("Authentication refused by the server"), true},
+        {"certificate from an unknown CA", {tls, starttls, auth}, S::StartTls, {}, false,
+         QStringLiteral("Server certificate not trusted"), true},
+        {"unknown CA with implicit TLS", {tls, QStringLiteral("--implicit-tls"), auth}, S::SslTls, {}, false,
+         QStringLiteral("Server certificate not trusted"), true},
+        {"STARTTLS required but not offered", {}, S::StartTls, {}, true, QStringLiteral("TLS not offered"), false},
+        // None never upgrades, so an offer with a certificate nobody trusts
+        // does not stop plain mail.
+        {"None ignores an offered STARTTLS", {tls, starttls}, S::None, QString(), false, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        log.events.clear();
+        log.errors.clear();
+        QDir(store.path()).removeRecursively();
+        startServer(c.serverOptions);
+        client.setSecurity(c.security);
+        const bool withAuth = c.serverOptions.contains(auth);
+        client.setCredentials(withAuth || c.error.startsWith(QLatin1String("TLS")) ? User : QString(),
+                              c.password.isNull() ? Password : c.password);
+        client.setCaFile(c.trustCa ? caFile : QString());
+        client.setMessage(message());
+        const bool sent = client.send();
+        if (c.error.isEmpty()) {
+            ASSERT_TRUE(sent) << log.errors.join(QLatin1Char('\n')).toStdString();
+            const QStringList stored = storedMessages();
+            ASSERT_EQ(stored.size(), 1);
+            QFile meta(store.filePath(stored[0].chopped(4) + QStringLiteral(".json")));
+            ASSERT_TRUE(meta.open(QIODevice::ReadOnly));
+            const QJsonObject envelope = QJsonDocument::fromJson(meta.readAll()).object();
+            EXPECT_EQ(envelope.value(QLatin1String("tls")).toBool(), c.overTls);
+            EXPECT_EQ(envelope.value(QLatin1String("auth_user")).toString(), withAuth ? User : QString());
+        } else {
+            EXPECT_FALSE(sent);
+            ASSERT_EQ(log.errors.size(), 1) << log.events.join(QLatin1Char(' ')).toStdString();
+            EXPECT_TRUE(log.errors[0].startsWith(c.error)) << log.errors[0].toStdString();
+            EXPECT_FALSE(log.errors[0].contains(Password));
+            EXPECT_TRUE(storedMessages().isEmpty());
+        }
+    }
+}
+
+TEST_F(SmtpClientTest, ConnectionRefusedIsNamed) {
+    client.setServer(QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+    client.setMessage(message());
+    EXPECT_FALSE(client.send());
+    ASSERT_EQ(log.errors.size(), 1);
+    EXPECT_TRUE(log.errors[0].startsWith(QLatin1String("Connection refused"))) << log.errors[0].toStdString();
+}
+
+// The environment's CA file wins over the configured one, so a private server
+// can be trusted without touching the settings.
+TEST_F(SmtpClientTest, CaFileFromEnvironmentWins) {
+    QTemporaryDir certs;
+    startServer({QStringLiteral("--tls=") + certs.path(), QStringLiteral("--starttls")});
+    client.setSecurity(platform::SmtpSecurity::StartTls);
+    client.setCaFile(files.filePath(QStringLiteral("missing.pem")));
+    qputenv("POSTRIX_CA_FILE", certs.filePath(QStringLiteral("ca.pem")).toLocal8Bit());
+    client.setMessage(message());
+    const bool sent = client.send();
+    qunsetenv("POSTRIX_CA_FILE");
+    EXPECT_TRUE(sent) << log.errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Refused before any connection is made, with a text that names no secret.
+TEST_F(SmtpClientTest, UnsafeCredentialsAreRefused) {
+    const struct {
+        const char* label;
+        QString server;
+        platform::SmtpSecurity security;
+        QString user;
+        QString password;
+        const char* error;
+    } cases[] = {
+        {"password in plain text to another host", QStringLiteral("localhost:%1").arg(closedPort()),
+         platform::SmtpSecurity::None, User, Password, "Refusing to send the SMTP password unencrypted"},
+        {"line break in the password", QStringLiteral("127.0.0.1:%1").arg(closedPort()),
+         platform::SmtpSecurity::StartTls, User, QStringLiteral("abc\r\nQUIT"), "The SMTP user name or password"},
+        {"line break in the user name", QStringLiteral("127.0.0.1:%1").arg(closedPort()),
+         platform::SmtpSecurity::SslTls, QStringLiteral("jane\nRSET"), Password, "The SMTP user name or password"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        log.events.clear();
+        log.errors.clear();
+        client.setServer(c.server);
+        client.setSecurity(c.security);
+        client.setCredentials(c.user, c.password);
+        client.setMessage(message());
+        EXPECT_FALSE(client.send());
+        EXPECT_EQ(log.events, (QStringList{QStringLiteral("open"), QStringLiteral("error")}));
+        ASSERT_EQ(log.errors.size(), 1);
+        EXPECT_TRUE(log.errors[0].startsWith(QLatin1String(c.error))) << log.errors[0].toStdString();
+        EXPECT_FALSE(log.errors[0].contains(c.password));
+    }
+}
+
+// A very long user name is sent (or refused by the server), never a crash.
+TEST_F(SmtpClientTest, LongUserNameIsRefusedByServerCleanly) {
+    QTemporaryDir certs;
+    startServer({QStringLiteral("--tls=") + certs.path(), QStringLiteral("--starttls"),
+                 QStringLiteral("--auth=") + User + QLatin1Char(':') + Password});
+    client.setSecurity(platform::SmtpSecurity::StartTls);
+    client.setCaFile(certs.filePath(QStringLiteral("ca.pem")));
+    client.setCredentials(QString(1000, QLatin1Char('u')), Password);
+    client.setMessage(message());
+    EXPECT_FALSE(client.send());
+    ASSERT_EQ(log.errors.size(), 1);
+    EXPECT_FALSE(log.errors[0].contains(Password));
+    EXPECT_TRUE(storedMessages().isEmpty());
+}
