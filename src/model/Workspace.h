@@ -101,6 +101,9 @@ signals:
     void postingChanged(bool posting);
     // The report browser of the File menu's "View Reports".
     void reportsRequested();
+    // "Post Failed Only" of the Submit page: the Sites page selects the sites
+    // that failed in the last run.
+    void postFailedOnlyRequested();
     void gridLinesChanged(bool on);
 
 private:

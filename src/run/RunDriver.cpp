@@ -73,6 +73,7 @@ void TRunDriver::Submit() {
         runBegun_ = false;
         reports().BeginRun(model_.appName());
         runBegun_ = true;
+        outcomes_.begin(selection::outcomesPath(model_.GWide.DataDir, model_.appName()));
         neighbours_.wrapLongDescription();
         SitesProcessed = 0;
         runRows();
@@ -194,11 +195,15 @@ void TRunDriver::runRows() {
             view_.showSite(site);
             const SiteEngine& engine = model_.GWide.EngBuild->Engine;
             const bool isNew = grid_.cell(i, selection::SubmitCol) == selection::New;
+            // Until the site is booked, a crash leaves it "Posting": the
+            // next "Post Failed Only" offers it again.
+            outcomes_.set(rowName, selection::Posting);
             auto bookAndEnd = [&] {
                 if (siteOk)
                     ++report.SucceededCount;
                 else
                     ++report.FailedCount;
+                outcomes_.set(rowName, siteOk ? selection::Succeeded : selection::Failed);
                 EndRun(true);
             };
 
@@ -261,6 +266,7 @@ void TRunDriver::runRows() {
             } else {
                 ++report.FailedCount;
             }
+            outcomes_.set(rowName, siteOk ? selection::Succeeded : selection::Failed);
             ++SitesProcessed;
             view_.siteProcessed(SitesProcessed);
             if (cancelRequested_)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "selection/RunOutcomes.h"
+
 #include <memory>
 
 class RunNeighbours;
@@ -95,6 +97,7 @@ private:
     RunPaths& paths_;
     RunView& view_;
     std::unique_ptr<TReportsFrm> reports_;
+    selection::RunOutcomes outcomes_;
     bool skipRequested_ = false;
     bool cancelRequested_ = false;
     int currentRow_ = -1;

@@ -175,6 +175,10 @@ void TSubmitPage::createControls() {
     ViewReport =
         button(this, "ViewReport", "View Reports", "View Submission reports with your default web browser.", 300, 154);
     print = button(this, "print", "Print Log", "Print the current log to your printer.", 396, 154);
+    PostFailedOnlyBtn = button(this, "PostFailedOnlyBtn", "Post Failed Only",
+                               "Marks to post only the sites that failed in the last run of this application.", 300,
+                               184);
+    PostFailedOnlyBtn->setFixedWidth(188);
     exitb = button(this, "exitb", "Exit", "Close Postrix.", 492, 154);
     skip->setEnabled(false);
     cancel->setEnabled(false);
@@ -195,6 +199,7 @@ void TSubmitPage::createControls() {
     connect(skip, &QPushButton::clicked, this, &TSubmitPage::skipClick);
     connect(cancel, &QPushButton::clicked, this, &TSubmitPage::cancelClick);
     connect(ViewReport, &QPushButton::clicked, this, &TSubmitPage::ViewReportClick);
+    connect(PostFailedOnlyBtn, &QPushButton::clicked, this, [this] { emit model_.postFailedOnlyRequested(); });
     connect(print, &QPushButton::clicked, this, &TSubmitPage::printClick);
     connect(exitb, &QPushButton::clicked, this, &TSubmitPage::exitbClick);
 }
@@ -425,7 +430,7 @@ void TSubmitPage::SetRunControls(bool running) {
 }
 
 void TSubmitPage::showRunControls(bool running) {
-    for (QPushButton* b : {submitBtn, ViewReport, print, exitb})
+    for (QPushButton* b : {submitBtn, ViewReport, PostFailedOnlyBtn, print, exitb})
         b->setEnabled(!running);
     skip->setEnabled(running);
     cancel->setEnabled(running);

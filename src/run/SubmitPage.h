@@ -42,6 +42,7 @@ public:
     QPushButton* skip;
     QPushButton* cancel;
     QPushButton* ViewReport;
+    QPushButton* PostFailedOnlyBtn;
     QPushButton* print;
     QPushButton* exitb;
     QLabel* currentsite;

@@ -1,5 +1,7 @@
 #include "SitesPage.h"
 
+#include "RunOutcomes.h"
+
 #include "engines/EngineFiles.h"
 #include "engines/ExpanderSource.h"
 #include "model/Workspace.h"
@@ -16,10 +18,12 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <exception>
 
 using namespace selection;
@@ -189,6 +193,8 @@ void TSitesPage::createControls() {
     SiteGridPopupMenu->addSeparator();
     SG_PopUp_GoToSiteBuilder = item("SG_PopUp_GoToSiteBuilder", "View in Site Builder");
     SG_PopUp_GoToURL = item("SG_PopUp_GoToURL", "Go To Sites URL");
+    SiteGridPopupMenu->addSeparator();
+    SG_PopUp_PostFailedOnly = item("SG_PopUp_PostFailedOnly", "Post Failed Only");
 
     connect(SiteGrid, &QTreeWidget::itemSelectionChanged, this, &TSitesPage::onSelectionChanged);
     connect(SiteGrid, &QTreeWidget::itemDoubleClicked, this, &TSitesPage::AppSiteGoUrlBtnClick);
@@ -212,6 +218,9 @@ void TSitesPage::createControls() {
     connect(SG_PopUp_ChangePostDate, &QAction::triggered, this, &TSitesPage::SG_PopUp_ChangePostDateClick);
     connect(SG_PopUp_GoToSiteBuilder, &QAction::triggered, this, &TSitesPage::SG_PopUp_GoToSiteBuilderClick);
     connect(SG_PopUp_GoToURL, &QAction::triggered, this, &TSitesPage::SG_PopUp_GoToURLClick);
+    connect(SG_PopUp_PostFailedOnly, &QAction::triggered, this, &TSitesPage::PostFailedOnlyClick);
+    connect(&model_, &Workspace::postFailedOnlyRequested, this, &TSitesPage::PostFailedOnlyClick,
+            Qt::DirectConnection);
 }
 
 // --- Rows
@@ -559,6 +568,32 @@ void TSitesPage::setAll(int column, const QString& text, bool compatibleOnly) {
     }
     model_.SiteSelectionChanged = true;
     SiteGrid->setFocus();
+}
+
+void TSitesPage::PostFailedOnlyClick() {
+    const QString app = shownApp();
+    const QStringList failed =
+        app.isEmpty() ? QStringList() : selection::failedSites(selection::outcomesPath(model_.GWide.DataDir, app));
+    const QSet<QString> wanted(failed.begin(), failed.end());
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < rowCount(); ++i)
+        rows << SiteGrid->topLevelItem(i);
+    const auto selected = std::count_if(rows.begin(), rows.end(),
+                                        [&](const QTreeWidgetItem* row) { return wanted.contains(row->text(SiteCol)); });
+    platform::Dialogs& dialogs = model_.dialogs();
+    if (selected == 0) {
+        // Nothing to select: the flags stay as the user set them.
+        dialogs.beep();
+        dialogs.message(QStringLiteral("The last run has no failed sites to post again."));
+        return;
+    }
+    for (QTreeWidgetItem* row : rows)
+        row->setText(PostCol, wanted.contains(row->text(SiteCol)) ? Yes : No);
+    CountSitesToPost(false);
+    model_.SiteSelectionChanged = true;
+    dialogs.message(QStringLiteral("%1 failed site(s) of the last run are now marked to post; every other site is "
+                                   "marked not to post.")
+                        .arg(selected));
 }
 
 void TSitesPage::AllToNewBtnClick() {

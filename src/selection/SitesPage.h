@@ -59,6 +59,7 @@ public:
     QAction* SG_PopUp_ChangePostDate;
     QAction* SG_PopUp_GoToSiteBuilder;
     QAction* SG_PopUp_GoToURL;
+    QAction* SG_PopUp_PostFailedOnly;
 
     // The statistics of the last tally.
     selection::PostStats Stats;
@@ -130,6 +131,9 @@ public:
     void SG_PopUp_ChangePostDateClick();
     void SG_PopUp_GoToSiteBuilderClick();
     void SG_PopUp_GoToURLClick();
+    // Marks to post exactly the sites that failed in the last run of the
+    // shown application (or were in flight when it died).
+    void PostFailedOnlyClick();
 
 private:
     void createControls();

@@ -507,8 +507,10 @@ TEST_F(RunTest, SitesDoneAreBookedOnDiskWhileTheNextIsStillSent) {
     httpEngine(s("Gamma"), s("/ok"));
     open();
     QByteArray onDisk;
+    QByteArray outcomes;
     whileWaiting([&] {
         onDisk = dir.read(s("data/PhotoTidy_SITES.dat"));
+        outcomes = dir.read(s("data/PhotoTidy_SITES.run"));
         dialogs.answers.enqueue(Answer::Yes);
         QTest::mouseClick(page()->cancel, Qt::LeftButton);
     });
@@ -519,6 +521,63 @@ TEST_F(RunTest, SitesDoneAreBookedOnDiskWhileTheNextIsStillSent) {
                                      line("Gamma±New±N/A±N/A±Unknown±Y\r\n"))
                                         .toStdString());
     EXPECT_EQ(targets(), (QStringList{s("POST /ok"), s("POST /hang?s=40")}));
+    // The site in flight says so: after a crash it counts as failed.
+    EXPECT_EQ(outcomes, "Alpha\xb1Succeeded\r\nBeta\xb1Posting\r\n");
+}
+
+// "Post Failed Only" marks to post exactly the sites the last run did not
+// get through, from the Submit page or the grid's menu.
+TEST_F(RunTest, PostFailedOnlySelectsTheSitesTheLastRunDidNotGetThrough) {
+    httpEngine(s("Alpha"), s("/ok"));
+    httpEngine(s("Beta"), s("/status/404"));
+    httpEngine(s("Gamma"), s("/ok"));
+    httpEngine(s("Delta"), s("/status/500"));
+    open();
+    submit();
+    EXPECT_EQ(dir.read(s("data/PhotoTidy_SITES.run")),
+              "Alpha\xb1Succeeded\r\nBeta\xb1" "Failed\r\nDelta\xb1" "Failed\r\nGamma\xb1Succeeded\r\n");
+
+    dialogs.clear();
+    main()->model().SiteSelectionChanged = false;
+    QTest::mouseClick(page()->PostFailedOnlyBtn, Qt::LeftButton);
+    EXPECT_EQ(dialogs.texts(), QStringList{s("2 failed site(s) of the last run are now marked to post; every other "
+                                             "site is marked not to post.")});
+    for (const char* site : {"Alpha", "Gamma"})
+        EXPECT_EQ(cell(s(site), PostCol), s("N")) << site;
+    for (const char* site : {"Beta", "Delta"})
+        EXPECT_EQ(cell(s(site), PostCol), s("Y")) << site;
+    EXPECT_TRUE(main()->model().SiteSelectionChanged);
+
+    // The next run sends only to them.
+    QFile::remove(logPath());
+    dialogs.clear();
+    submit();
+    EXPECT_EQ(targets(), (QStringList{s("POST /status/404"), s("POST /status/500")}));
+}
+
+// An outcome file left by a crash, or a broken one, after a restart.
+TEST_F(RunTest, PostFailedOnlyAfterACrashAndWithABrokenFile) {
+    httpEngine(s("Alpha"), s("/ok"));
+    httpEngine(s("Beta"), s("/ok"));
+    dir.write(s("data/PhotoTidy_SITES.run"), "Alpha\xb1Succeeded\r\nBeta\xb1Posting\r\nno separator\r\n"
+                                              "Gone\xb1" "Failed\r\n\xb1" "Failed\r\n");
+    open();
+    main()->setActivePage(sites());
+    sites()->SG_PopUp_PostFailedOnly->trigger();
+    EXPECT_EQ(cell(s("Alpha"), PostCol), s("N"));
+    EXPECT_EQ(cell(s("Beta"), PostCol), s("Y"));
+    EXPECT_TRUE(dialogs.texts().value(0).startsWith(s("1 failed site(s)"))) << qPrintable(dialogs.texts().join(u'|'));
+
+    dir.write(s("data/PhotoTidy_SITES.run"), QByteArray("\x00\x01garbage\xff", 12));
+    const QString alpha = cell(s("Alpha"), PostCol), beta = cell(s("Beta"), PostCol);
+    main()->model().SiteSelectionChanged = false;
+    dialogs.clear();
+    sites()->SG_PopUp_PostFailedOnly->trigger();
+    EXPECT_EQ(dialogs.texts(), QStringList{s("The last run has no failed sites to post again.")});
+    EXPECT_TRUE(dialogs.calls.value(0).beepBefore);
+    EXPECT_EQ(cell(s("Alpha"), PostCol), alpha);
+    EXPECT_EQ(cell(s("Beta"), PostCol), beta);
+    EXPECT_FALSE(main()->model().SiteSelectionChanged);
 }
 
 // Reports that cannot be written stop the run before any site is sent.

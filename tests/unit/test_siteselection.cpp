@@ -1,6 +1,7 @@
 // The site selection without a window: the Type cell, the merge of the saved
 // selection into the rows, the compatibility rule, the selection file's bytes
 // and the tally of the sites to post.
+#include "selection/RunOutcomes.h"
 #include "selection/SiteSelection.h"
 
 #include "TempProgramDir.h"
@@ -8,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace selection;
 
@@ -236,4 +239,28 @@ TEST(SiteSelection, TallyCountsPostedCompatibleRows) {
     const Tally skipped = tally(unsetButIncompatible, s("Windows 95"), s("Shareware"), true);
     EXPECT_EQ(skipped.unsetCategoryRow, -1);
     EXPECT_EQ(skipped.stats, (PostStats{1, 1, 0, 1, 0, 0, 0}));
+}
+
+// The outcome file of the last run: written as sites start and end, read
+// back as the sites that did not get through; broken lines are passed over.
+TEST(RunOutcomes, FailedAndInFlightSitesAreTheOnesToPostAgain) {
+    QTemporaryDir dir;
+    const QString path = selection::outcomesPath(dir.path() + QLatin1Char('/'), QStringLiteral("PhotoTidy"));
+    EXPECT_TRUE(path.endsWith(QStringLiteral("/PhotoTidy_SITES.run")));
+    EXPECT_TRUE(selection::failedSites(path).isEmpty()) << "no file: nothing failed";
+
+    selection::RunOutcomes outcomes;
+    outcomes.begin(path);
+    outcomes.set(QStringLiteral("Alpha"), selection::Posting);
+    outcomes.set(QStringLiteral("Alpha"), selection::Succeeded);
+    outcomes.set(QStringLiteral("Beta"), selection::Posting);
+    outcomes.set(QStringLiteral("Beta"), selection::Failed);
+    outcomes.set(QStringLiteral("Caf\u00e9"), selection::Posting);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("Alpha\xb1Succeeded\r\nBeta\xb1" "Failed\r\nCaf\xe9\xb1Posting\r\n"));
+    EXPECT_EQ(selection::failedSites(path), (QStringList{QStringLiteral("Beta"), QStringLiteral("Caf\u00e9")}));
+
+    outcomes.begin(path);
+    EXPECT_TRUE(selection::failedSites(path).isEmpty()) << "a new run starts an empty file";
 }
