@@ -12,6 +12,14 @@ struct Settings {
     int FTPRetries = 3;
     int HTTPTimeOut = 60;  // seconds
     bool UseGridLines = false;
+    // Mail submission: 0 for SMTPPort means "not set" (the port in "SMTP"
+    // as host:port, else 25); SMTPSecurity 0 None, 1 STARTTLS, 2 SSL/TLS.
+    int SMTPPort = 0;
+    int SMTPSecurity = 0;
+    QString SMTPUser;
+    QString SMTPPassword;
+    // An extra CA file for private servers (POSTRIX_CA_FILE wins).
+    QString CAFile;
 };
 
 namespace settings_file {
@@ -29,6 +37,22 @@ inline constexpr int MaxHTTPTimeOut = 60;
 // Reads "SMTP" to "HTTPTimeOut" in that order into the record; a missing file
 // or key gives the defaults, a number outside its range the nearest bound.
 void readSeven(const QString& path, Settings& settings);
+// Reads "SMTPPort", "SMTPSecurity", "SMTPUser", "SMTPPassword" and "CAFile";
+// a port outside 1..65535 or an unknown security reads as not set / None.
+void readMail(const QString& path, Settings& settings);
+// Why a user name or password cannot be kept in the file whole (a character
+// Windows-1252 cannot hold, a control character, too long); empty when it can.
+// what: "SMTP password" and the like, for the message.
+QString unstorableReason(const QString& what, const QString& value);
+// Writes "SMTPPort" to "SMTPPassword" where the file holds them already or
+// they mean something else than their absence; "CAFile" is never written.
+// Every write of the file leaves it to its owner (0600): it may hold a password.
+void writeMail(const QString& path, const Settings& settings);
+// The port the dialog shows and the mail goes to: SMTPPort when set, else
+// the port of "SMTP" given as host:port, else 25.
+int effectiveSmtpPort(const Settings& settings);
+inline constexpr int DefaultSmtpPort = 25;
+
 // Also reads "UseGridLines" (default off).
 void readAll(const QString& path, Settings& settings);
 // Writes "SMTP", "EMAIL", "NAME", "PROXY", "PORT", "FTPRetries", "HTTPTimeOut" in that order.

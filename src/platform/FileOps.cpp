@@ -114,11 +114,18 @@ QList<Entry> listDirectory(const QString& path)
     return entries;
 }
 
-void writeFileAtomic(const QString& path, const QByteArray& bytes)
+void writeFileAtomic(const QString& path, const QByteArray& bytes, FileMode mode)
 {
     QSaveFile file(path);
     if (path.isEmpty() || directoryExists(path) || !file.open(QIODevice::WriteOnly))
         throw FileError::unableToWrite(path);
+    // Set on the temporary file before a byte is written, so the secret is
+    // never readable by others, not even for a moment.
+    if (mode == FileMode::OwnerOnly && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        file.commit();
+        throw FileError::unableToWrite(path);
+    }
     if (file.write(bytes) != bytes.size()) {
         file.cancelWriting();
         file.commit();

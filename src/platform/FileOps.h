@@ -30,10 +30,15 @@ struct Entry {
 // Every entry of a folder but "." and "..", sorted by name; empty when missing.
 QList<Entry> listDirectory(const QString& path);
 
+enum class FileMode {
+    Default,   // a new file as the umask allows, a replaced one keeps its mode
+    OwnerOnly, // 0600, for files that hold a password
+};
+
 // Writes bytes to a temporary file in the same folder and renames it over the
 // target, so a crash never leaves a half-written file. Throws FileError
 // "Unable to write to %s" with the target path on failure.
-void writeFileAtomic(const QString& path, const QByteArray& bytes);
+void writeFileAtomic(const QString& path, const QByteArray& bytes, FileMode mode = FileMode::Default);
 // The size of a file in bytes; -1 when it is no file.
 qint64 fileSize(const QString& path);
 // Reads the whole file; false when it does not exist or cannot be read.

@@ -212,7 +212,8 @@ void IniFile::updateFile()
     // lines written since: that would lose everything else it holds.
     if (unreadable_)
         throw FileError::unableToWrite(path_);
-    text::writeLines(path_, lines_);
+    files::writeFileAtomic(path_, text::toCp1252(text::joinLines(lines_)),
+                           ownerOnly_ ? files::FileMode::OwnerOnly : files::FileMode::Default);
     dirty_ = false;
 }
 

@@ -37,6 +37,8 @@ public:
     // "Unable to write to %s" on failure, and also when the file exists but
     // could not be read (replacing it would lose its other lines).
     void updateFile();
+    // The file holds a secret: updateFile() writes it readable by its owner only (0600).
+    void setOwnerOnly(bool on) { ownerOnly_ = on; }
 
     static constexpr int MaxValueLength = 1023;
 
@@ -48,6 +50,7 @@ private:
     QStringList lines_;
     bool dirty_ = false;
     bool unreadable_ = false;
+    bool ownerOnly_ = false;
 };
 
 // Strict integer parsing shared by the INI reader and the settings: decimal

@@ -2,8 +2,11 @@
 
 #include "model/Settings.h"
 #include "model/Workspace.h"
+#include "platform/FileError.h"
 
+#include <QComboBox>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -58,6 +61,14 @@ TSettingsForm::TSettingsForm(Workspace& model, QWidget* parent) : QDialog(parent
     MailSendingPageControl->addTab(page, QStringLiteral("Settings"));
 
     smtpedit = edit(page, "smtpedit");
+    SMTPPortSpin = spin(page, "SMTPPortSpin", 1, 65535, settings_file::DefaultSmtpPort);
+    SMTPPortSpin->setFixedWidth(66);
+    SMTPSecurityCombo = new QComboBox(page);
+    SMTPSecurityCombo->setObjectName(QStringLiteral("SMTPSecurityCombo"));
+    SMTPSecurityCombo->addItems({QStringLiteral("None"), QStringLiteral("STARTTLS"), QStringLiteral("SSL/TLS")});
+    SMTPUserEdit = edit(page, "SMTPUserEdit");
+    SMTPPasswordEdit = edit(page, "SMTPPasswordEdit");
+    SMTPPasswordEdit->setEchoMode(QLineEdit::Password);
     emailedit = edit(page, "emailedit");
     nameedit = edit(page, "nameedit");
     proxyedit = edit(page, "proxyedit");
@@ -66,6 +77,21 @@ TSettingsForm::TSettingsForm(Workspace& model, QWidget* parent) : QDialog(parent
     portedit->setFixedWidth(60);
     MaxRetrySpin = spin(page, "MaxRetrySpin", settings_file::MinFTPRetries, settings_file::MaxFTPRetries, 3);
     HTTPTimeOutSpin = spin(page, "HTTPTimeOutSpin", settings_file::MinHTTPTimeOut, settings_file::MaxHTTPTimeOut, 60);
+
+    auto* smtp = new QWidget;
+    auto* smtpGrid = new QGridLayout(smtp);
+    smtpGrid->setContentsMargins(0, 0, 0, 0);
+    smtpGrid->setVerticalSpacing(3);
+    smtpGrid->addWidget(smtpedit, 0, 0, 1, 3);
+    smtpGrid->addWidget(new QLabel(QStringLiteral("Port:")), 0, 3);
+    smtpGrid->addWidget(SMTPPortSpin, 0, 4);
+    smtpGrid->addWidget(new QLabel(QStringLiteral("Security:")), 1, 0);
+    smtpGrid->addWidget(SMTPSecurityCombo, 1, 1, 1, 4);
+    smtpGrid->addWidget(new QLabel(QStringLiteral("User:")), 2, 0);
+    smtpGrid->addWidget(SMTPUserEdit, 2, 1, 1, 4);
+    smtpGrid->addWidget(new QLabel(QStringLiteral("Password:")), 3, 0);
+    smtpGrid->addWidget(SMTPPasswordEdit, 3, 1, 1, 4);
+    smtpGrid->setColumnStretch(1, 1);
 
     auto* proxy = new QWidget;
     auto* proxyRow = new QHBoxLayout(proxy);
@@ -88,7 +114,7 @@ TSettingsForm::TSettingsForm(Workspace& model, QWidget* parent) : QDialog(parent
 
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setSpacing(2);
-    pageLayout->addWidget(group("Your SMTP Server:", smtpedit));
+    pageLayout->addWidget(group("Your SMTP Server:", smtp));
     pageLayout->addWidget(group("Your E-Mail Address:", emailedit));
     pageLayout->addWidget(group("Your Name:", nameedit));
     pageLayout->addWidget(group("Proxy Server (If any):", proxy));
@@ -129,11 +155,24 @@ void TSettingsForm::FormCreate()
     portedit->setText(s.PORT);
     MaxRetrySpin->setValue(s.FTPRetries);     // the spin clamps to 0..50
     HTTPTimeOutSpin->setValue(s.HTTPTimeOut);  // and to 10..60
+    settings_file::readMail(model_.settingsPath(), s);
+    SMTPPortSpin->setValue(settings_file::effectiveSmtpPort(s));
+    SMTPSecurityCombo->setCurrentIndex(s.SMTPSecurity);
+    SMTPUserEdit->setText(s.SMTPUser);
+    SMTPPasswordEdit->setText(s.SMTPPassword);
 }
 
 void TSettingsForm::OkBtnClick()
 {
     ::Settings& s = model_.Settings;
+    // Refused before anything is written: a secret cut or changed on its way
+    // into the file would fail every send with a puzzling log-on error.
+    for (const auto& [what, value] : {std::pair{QStringLiteral("SMTP user name"), SMTPUserEdit->text()},
+                                      std::pair{QStringLiteral("SMTP password"), SMTPPasswordEdit->text()}}) {
+        const QString reason = settings_file::unstorableReason(what, value);
+        if (!reason.isEmpty())
+            throw platform::FileError(reason);
+    }
     s.SMTP = smtpedit->text();
     s.EMAIL = emailedit->text();
     s.NAME = nameedit->text();
@@ -141,7 +180,12 @@ void TSettingsForm::OkBtnClick()
     s.PORT = portedit->text();
     s.FTPRetries = MaxRetrySpin->value();
     s.HTTPTimeOut = HTTPTimeOutSpin->value();
+    s.SMTPPort = SMTPPortSpin->value();
+    s.SMTPSecurity = SMTPSecurityCombo->currentIndex();
+    s.SMTPUser = SMTPUserEdit->text();
+    s.SMTPPassword = SMTPPasswordEdit->text();
     settings_file::writeSeven(model_.settingsPath(), s);
+    settings_file::writeMail(model_.settingsPath(), s);
     // A bad port stops here with the conversion error; the keys are already saved.
     model_.applyHttpSettings(settings_file::strictPort(s.PORT));
     model_.HTTPTimer->setInterval(s.HTTPTimeOut * 1000);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QSpinBox;
@@ -16,6 +17,10 @@ public:
 
     QTabWidget* MailSendingPageControl;
     QLineEdit* smtpedit;
+    QSpinBox* SMTPPortSpin;
+    QComboBox* SMTPSecurityCombo;
+    QLineEdit* SMTPUserEdit;
+    QLineEdit* SMTPPasswordEdit;
     QLineEdit* emailedit;
     QLineEdit* nameedit;
     QLineEdit* proxyedit;

@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -247,6 +248,61 @@ TEST_F(ShellTest, SettingsBadPortIsSavedThenRefused)
     }
 }
 
+// The mail log-on beside the server: shown from the file (a port given as
+// host:port too), written back only where set, the file kept to its owner.
+TEST_F(ShellTest, SettingsMailSecurityAndLogOn)
+{
+    dir.write(QStringLiteral("settings.dat"), "[SETTINGS]\r\nSMTP=mail.example:2525\r\n");
+    TMainFrm* w = start();
+    {
+        TSettingsForm form(w->model(), w);
+        EXPECT_EQ(form.SMTPPortSpin->value(), 2525);
+        EXPECT_EQ(form.SMTPPortSpin->minimum(), 1);
+        EXPECT_EQ(form.SMTPPortSpin->maximum(), 65535);
+        EXPECT_EQ(form.SMTPSecurityCombo->currentText(), QStringLiteral("None"));
+        EXPECT_EQ(form.SMTPPasswordEdit->echoMode(), QLineEdit::Password);
+        form.OkBtnClick();
+        const QByteArray file = dir.read(QStringLiteral("settings.dat"));
+        EXPECT_FALSE(file.contains("SMTPPort")) << "nothing new set, nothing new written: " << file.constData();
+        EXPECT_FALSE(file.contains("SMTPPassword"));
+    }
+    {
+        TSettingsForm form(w->model(), w);
+        form.SMTPPortSpin->setValue(587);
+        form.SMTPSecurityCombo->setCurrentIndex(1);
+        form.SMTPUserEdit->setText(QStringLiteral("jane"));
+        form.SMTPPasswordEdit->setText(QStringLiteral(" p\u00e4ss \"w\" "));
+        form.OkBtnClick();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    const platform::IniFile ini(dir.file(QStringLiteral("settings.dat")));
+    const QString section = QStringLiteral("SETTINGS");
+    EXPECT_EQ(ini.readInteger(section, QStringLiteral("SMTPPort"), 0), 587);
+    EXPECT_EQ(ini.readInteger(section, QStringLiteral("SMTPSecurity"), 0), 1);
+    EXPECT_EQ(ini.readString(section, QStringLiteral("SMTPUser")), QStringLiteral("jane"));
+    EXPECT_EQ(ini.readString(section, QStringLiteral("SMTPPassword")), QStringLiteral(" p\u00e4ss \"w\" "));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther;
+    EXPECT_EQ(QFileInfo(dir.file(QStringLiteral("settings.dat"))).permissions() & others, QFileDevice::Permissions{});
+
+    TSettingsForm form(w->model(), w);
+    EXPECT_EQ(form.SMTPPortSpin->value(), 587);
+    EXPECT_EQ(form.SMTPSecurityCombo->currentText(), QStringLiteral("STARTTLS"));
+    EXPECT_EQ(form.SMTPPasswordEdit->text(), QStringLiteral(" p\u00e4ss \"w\" "));
+    // A password the file cannot hold is refused before anything is written.
+    const QByteArray before = dir.read(QStringLiteral("settings.dat"));
+    form.SMTPPasswordEdit->setText(QStringLiteral("\u4e2d\u6587"));
+    form.smtpedit->setText(QStringLiteral("other.example"));
+    try {
+        form.OkBtnClick();
+        ADD_FAILURE() << "no error for a password the file cannot hold";
+    } catch (const platform::FileError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The SMTP password holds a character that the settings file cannot store"));
+    }
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(dir.read(QStringLiteral("settings.dat")), before);
+}
+
 TEST_F(ShellTest, StartupPortFromFileFallsBackTo80)
 {
     struct Case {
@@ -305,28 +361,22 @@ TEST_F(ShellTest, HomePagesAndHelpOpenInTheBrowser)
     w->Help1->trigger();
     w->PostrixHomePage1->trigger();
     ASSERT_EQ(dialogs.calls.size(), 2);
-    EXPECT_EQ(dialogs.calls[0].text, QStringLiteral("file://") + dir.path() + QStringLiteral("Postrix.html"));
-    EXPECT_TRUE(dir.exists(QStringLiteral("Postrix.html")));
+    // The guide that ships with the program; the data folder gets no copy of it.
+    EXPECT_EQ(QUrl(dialogs.calls[0].text).toLocalFile(), shippedDataDir() + QStringLiteral("help/Postrix.html"));
+    EXPECT_FALSE(dir.exists(QStringLiteral("Postrix.html")));
     EXPECT_TRUE(dialogs.calls[1].text.startsWith(QLatin1String("https://")));
 }
 
 // The browser gets the URL as the dialogs seam hands it on: parsed by QUrl.
-TEST_F(ShellTest, HelpOpensTheGuideOfAFolderWhoseNameLooksLikeURLSyntax)
+TEST(HelpGuide, TheGuideOfAFolderWhoseNameLooksLikeURLSyntax)
 {
-    const QString folder = dir.path() + QStringLiteral("Tools #1 100%25 ?x=%/");
-    static_cast<platform::Application*>(QApplication::instance())->setDialogs(&dialogs);
-    program = std::make_unique<Program>(dialogs, clock, folder);
-    ASSERT_TRUE(program->create(false));
-    main()->Help1->trigger();
-    ASSERT_EQ(dialogs.calls.size(), 1);
-    const QUrl opened(dialogs.calls[0].text);
-    EXPECT_EQ(opened.toLocalFile(), folder + QStringLiteral("Postrix.html")) << qPrintable(dialogs.calls[0].text);
-    EXPECT_TRUE(QFileInfo(opened.toLocalFile()).isFile());
-    EXPECT_TRUE(opened.fragment().isEmpty());
-
+    const QString guide = QStringLiteral("/opt/Tools #1 100%25 ?x=%/Postrix.html");
+    const QUrl top(guideUrl(guide));
+    EXPECT_EQ(top.toLocalFile(), guide) << qPrintable(top.toString());
+    EXPECT_TRUE(top.fragment().isEmpty());
     for (int context : {1000, 1004, 1006}) {
-        const QUrl page(helpUrl(folder, context));
-        EXPECT_EQ(page.toLocalFile(), folder + QStringLiteral("Postrix.html"));
+        const QUrl page(guideUrl(guide, context));
+        EXPECT_EQ(page.toLocalFile(), guide);
         EXPECT_EQ(page.fragment(), QStringLiteral("context-%1").arg(context));
     }
 }
