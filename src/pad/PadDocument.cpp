@@ -122,7 +122,12 @@ const Element* Element::child(const QString& wanted) const {
 }
 
 Element* Element::child(const QString& wanted) {
-    return const_cast<Element*>(std::as_const(*this).child(wanted));
+    const Element* found = std::as_const(*this).child(wanted);
+    if (!found)
+        return nullptr;
+    // Through the non-const list, which detaches it: a pointer into a list
+    // still shared would change every copy of the document.
+    return &children[found - std::as_const(children).data()];
 }
 
 Element& Element::ensureChild(const QString& wanted) {
