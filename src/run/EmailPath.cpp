@@ -10,9 +10,13 @@
 #include "model/Services.h"
 #include "platform/TextHelpers.h"
 
+#include "model/Settings.h"
+
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <exception>
 
 const QString TEmailPath::FooterLine1 =
@@ -33,8 +37,29 @@ TSetupDlg& TEmailPath::setupDlg() {
     return *setupDlg_;
 }
 
+MailSetup mailSetupFromSettings(const QString& settingsPath, const QString& server, const QString& address,
+                                const QString& name) {
+    Settings settings;
+    settings_file::readMail(settingsPath, settings);
+    MailSetup setup{server, address, name};
+    setup.port = settings.SMTPPort;
+    setup.security = settings.SMTPSecurity;
+    setup.user = settings.SMTPUser;
+    setup.password = settings.SMTPPassword;
+    setup.caFile = settings.CAFile;
+    return setup;
+}
+
+void applyMailSetup(platform::SmtpClient& client, const MailSetup& setup) {
+    client.setServer(setup.server);
+    client.setPort(setup.port);
+    client.setSecurity(static_cast<platform::SmtpSecurity>(std::clamp(setup.security, 0, 2)));
+    client.setCredentials(setup.user, setup.password);
+    client.setCaFile(setup.caFile);
+}
+
 void TEmailPath::setMailSetup(const QString& server, const QString& address, const QString& name) {
-    setup_ = {server, address, name};
+    setup_ = mailSetupFromSettings(QDir(host_.programDir()).filePath(settings_file::FileName), server, address, name);
     setupDlg().setSetup(setup_);
 }
 
@@ -71,7 +96,7 @@ bool TEmailPath::prepare(bool isNew, int row, bool isCopy, const QString& site, 
     if (isCopy)
         form.SubjectEdit += QStringLiteral(" (") + host_.rowSite(row) + QLatin1Char(')');
 
-    form.msSMTP1.setServer(setup_.server);
+    applyMailSetup(form.msSMTP1, setup_);
     form.msMessage1.fromAddress = setup_.address.left(TSMTPForm::MaxHeaderLength);
     form.msMessage1.fromName = setup_.name.left(TSMTPForm::MaxHeaderLength);
     form.msMessage1.date = host_.clock().now();

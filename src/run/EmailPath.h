@@ -8,6 +8,18 @@
 #include <memory>
 
 class QWidget;
+namespace platform {
+class SmtpClient;
+}
+
+// The run's mail setup: server, sender address and name as the run driver
+// hands them over, the rest (port, security, log-on, CA file) read from the
+// settings file, with a file without those keys meaning plain SMTP as before.
+MailSetup mailSetupFromSettings(const QString& settingsPath, const QString& server, const QString& address,
+                                const QString& name);
+// Gives the client everything of the setup but the sender.
+void applyMailSetup(platform::SmtpClient& client, const MailSetup& setup);
+
 class RunHost;
 class TSetupDlg;
 class TSMTPForm;

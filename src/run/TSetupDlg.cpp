@@ -52,6 +52,8 @@ void TSetupDlg::setSetup(const MailSetup& setup) {
 }
 
 void TSetupDlg::OkBtnClick() {
-    setup_ = {ServerEdit->text(), UserAddressEdit->text(), UserNameEdit->text()};
+    setup_.server = ServerEdit->text();
+    setup_.address = UserAddressEdit->text();
+    setup_.name = UserNameEdit->text();
     accept();
 }

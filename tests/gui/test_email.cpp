@@ -20,9 +20,13 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -480,14 +485,16 @@ protected:
                       "\r\nGIFPATH=" + dir.file(QStringLiteral("archive/icon.gif")).toUtf8() + "\r\n");
     }
 
-    void startServer(const QStringList& options = {}) {
+    // mailKeys: further lines of the settings file (the mail security keys).
+    void startServer(const QStringList& options = {}, const QString& mailKeys = {}) {
         server = std::make_unique<ServerProcess>();
         ASSERT_TRUE(server->start(QStringLiteral("smtp_server.py"), QStringList{store.path()} + options))
             << server->error().toStdString();
         dir.write(QStringLiteral("settings.dat"),
                   QStringLiteral("[SETTINGS]\r\nSMTP=127.0.0.1:%1\r\nEMAIL=ann@acme.example\r\nNAME=Ann Smith\r\n"
-                                 "PROXY=\r\nPORT=80\r\nFTPRetries=0\r\nHTTPTimeOut=10\r\n")
+                                 "PROXY=\r\nPORT=80\r\nFTPRetries=0\r\nHTTPTimeOut=10\r\n%2")
                       .arg(server->port())
+                      .arg(mailKeys)
                       .toLatin1());
     }
 
@@ -666,5 +673,122 @@ TEST_F(EmailRunTest, SkipDuringTheSendStopsItAndSendsNoCopy) {
     EXPECT_FALSE(page().ProgressBar1->isVisible());
     EXPECT_FALSE(main()->model().Posting);
 }
+
+const QString RunUser = QStringLiteral("ann");
+const QString RunPassword = QStringLiteral("Zq9 run-secret \"77\"");
+
+// Every file below folder (but settings.dat, which keeps it) that holds the
+// text in any of the encodings the program writes.
+QStringList filesHolding(const QString& folder, const QString& text) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName() == QLatin1String("settings.dat"))
+            continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        if (bytes.contains(text.toUtf8()) || bytes.contains(platform::text::toCp1252(text)) ||
+            bytes.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)))
+            found << path;
+    }
+    return found;
+}
+
+// A mail account of today: log-on over STARTTLS (587 style) or over TLS from
+// the first byte (465 style), set once in the settings file; the site's
+// message and its copy are delivered over TLS as that user, and the password
+// is in no file the run wrote.
+struct SecureRunCase {
+    const char* label;
+    const char* serverMode;
+    int security;
+    bool caFromEnvironment; // else the settings key "CAFile"
+};
+
+void PrintTo(const SecureRunCase& c, std::ostream* os) { *os << c.label; }
+
+class EmailSecureRunTest : public EmailRunTest, public ::testing::WithParamInterface<SecureRunCase> {};
+
+TEST_P(EmailSecureRunTest, MessageAndCopyDelivered) {
+    const SecureRunCase& c = GetParam();
+    QTemporaryDir certs;
+    const QString caFile = certs.filePath(QStringLiteral("ca.pem"));
+    startServer({QStringLiteral("--tls=") + certs.path(), QLatin1String(c.serverMode),
+                 QStringLiteral("--auth=") + RunUser + QLatin1Char(':') + RunPassword},
+                QStringLiteral("SMTPSecurity=%1\r\nSMTPUser=%2\r\nSMTPPassword=%3\r\n%4")
+                    .arg(c.security)
+                    .arg(RunUser, RunPassword,
+                         c.caFromEnvironment ? QString() : QStringLiteral("CAFile=") + caFile + QStringLiteral("\r\n")));
+    if (c.caFromEnvironment)
+        qputenv("POSTRIX_CA_FILE", QFile::encodeName(caFile));
+    emailEngine(QStringLiteral("Alpha"), QStringLiteral("submit@alpha.example"));
+    ASSERT_TRUE(open({QStringLiteral("Alpha|New|N/A|N/A|Unknown|Y")}));
+    QTest::mouseClick(page().submitBtn, Qt::LeftButton);
+    qunsetenv("POSTRIX_CA_FILE");
+
+    const QStringList log = runLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("Alpha E-Mailed Information."))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(Contact + QStringLiteral(" E-Mailed Copy.")));
+    ASSERT_EQ(stored().size(), 2);
+    for (const QString& name : stored()) {
+        QFile meta(store.filePath(name));
+        ASSERT_TRUE(meta.open(QIODevice::ReadOnly));
+        const QJsonObject envelope = QJsonDocument::fromJson(meta.readAll()).object();
+        EXPECT_EQ(envelope.value(QLatin1String("auth_user")).toString(), RunUser);
+        EXPECT_TRUE(envelope.value(QLatin1String("tls")).toBool());
+    }
+    EXPECT_EQ(filesHolding(dir.path(), RunPassword), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, EmailSecureRunTest,
+                         ::testing::Values(SecureRunCase{"STARTTLS", "--starttls", 1, false},
+                                           SecureRunCase{"ImplicitTls", "--implicit-tls", 2, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// What the user can act on is on the site's lines; the run goes on.
+struct RefusedRunCase {
+    const char* label;
+    bool wrongPassword;
+    bool trustCa;
+    const char* error;
+};
+
+void PrintTo(const RefusedRunCase& c, std::ostream* os) { *os << c.label; }
+
+class EmailRefusedRunTest : public EmailRunTest, public ::testing::WithParamInterface<RefusedRunCase> {};
+
+TEST_P(EmailRefusedRunTest, CauseIsNamedOnTheSitesLines) {
+    const RefusedRunCase& c = GetParam();
+    QTemporaryDir certs;
+    startServer({QStringLiteral("--tls=") + certs.path(), QStringLiteral("--starttls"),
+                 QStringLiteral("--auth=") + RunUser + QLatin1Char(':') +
+                     (c.wrongPassword ? QStringLiteral("other") : RunPassword)},
+                QStringLiteral("SMTPSecurity=1\r\nSMTPUser=%1\r\nSMTPPassword=%2\r\nCAFile=%3\r\n")
+                    .arg(RunUser, RunPassword, c.trustCa ? certs.filePath(QStringLiteral("ca.pem")) : QString()));
+    emailEngine(QStringLiteral("Alpha"), QStringLiteral("submit@alpha.example"));
+    ASSERT_TRUE(open({QStringLiteral("Alpha|New|N/A|N/A|Unknown|Y")}));
+    QTest::mouseClick(page().submitBtn, Qt::LeftButton);
+
+    const QStringList log = runLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("SMTP Error"))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Alpha EMail ERROR!!!")));
+    const QStringList lines = pageTexts(QStringLiteral("Alpha"));
+    const QString expected = QStringLiteral("ERROR -> ") + QLatin1String(c.error);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&expected](const QString& line) { return line.startsWith(expected); }))
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(page().reports().FailedCount, 1);
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_EQ(filesHolding(dir.path(), RunPassword), QStringList{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, EmailRefusedRunTest,
+    ::testing::Values(RefusedRunCase{"WrongPassword", true, true, "Authentication refused by the server"},
+                      RefusedRunCase{"UnknownCa", false, false, "Server certificate not trusted"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace
