@@ -482,11 +482,12 @@ ImportResult importWithoutExtension(const Element& root) {
         in.checkText(s("Notes to reviewer"), in.result.values.notes);
         in.result.hasNotes = true;
     }
-    if (const QString requirements = oneLine(in.read(SystemRequirements)); !requirements.isEmpty()) {
-        in.checkText(s("Special Requirements"), requirements);
-        in.result.values.specReq = requirements;
-        in.result.hasSpecReq = true;
-    }
+    // The field means "None" when empty, as at the start of the program;
+    // the export writes "None" as empty.
+    const QString requirements = oneLine(in.read(SystemRequirements));
+    in.result.values.specReq = requirements.isEmpty() ? s("None") : requirements;
+    in.checkText(s("Special Requirements"), requirements);
+    in.result.hasSpecReq = true;
 
     in.normaliseUsed();
     for (const Element& child : root.children)
