@@ -48,7 +48,7 @@ const QList<QPair<QString, QString>>& appLabels() {
                                                        {s("INSTSIZE32"), s("Installed Size (32 Bit)")},
                                                        {s("SIZE16"), s("16 Bit File Size")},
                                                        {s("INSTSIZE16"), s("Installed Size (16 Bit)")},
-                                                       {s("PRICE"), s("Price: $")},
+                                                       {s("PRICE"), s("Price ($)")},
                                                        {s("STATUS"), s("Status")},
                                                        {s("EVAL"), s("Evaluation Period")},
                                                        {s("XDATE"), s("Expiration Date")},
@@ -78,7 +78,7 @@ QString firstLine(const QString& text) {
 void listValues(QStringList& lines, const QList<QPair<QString, QString>>& labels,
                 const QMap<QString, QString>& values) {
     for (const auto& [key, label] : labels)
-        if (values.contains(key))
+        if (!values.value(key).isEmpty())
             lines << QStringLiteral("  %1: %2").arg(label, firstLine(values.value(key)));
 }
 
@@ -134,6 +134,13 @@ void importPadFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& ap
     const bool appExists = companyExists && model.GWide.LoadAppList(companyName).contains(appName);
 
     QStringList lines;
+    const QStringList problems = read.lenient + imported.notes + validate(read.root);
+    if (!problems.isEmpty()) {
+        lines << QStringLiteral("Please check:");
+        for (const QString& problem : problems)
+            lines << QStringLiteral("  ") + problem;
+        lines << QString();
+    }
     lines << QStringLiteral("Company: %1 (%2)")
                  .arg(companyName, companyExists ? QStringLiteral("existing company, its fields are replaced")
                                                  : QStringLiteral("new company"));
@@ -149,12 +156,6 @@ void importPadFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& ap
         lines << QStringLiteral("  Notes to reviewer (only if empty): %1").arg(firstLine(imported.values.notes));
     if (imported.hasSpecReq)
         lines << QStringLiteral("  Special Requirements: %1").arg(imported.values.specReq);
-    const QStringList problems = read.lenient + imported.notes + validate(read.root);
-    if (!problems.isEmpty()) {
-        lines << QString() << QStringLiteral("Please check:");
-        for (const QString& problem : problems)
-            lines << QStringLiteral("  ") + problem;
-    }
     if (!imported.unused.isEmpty()) {
         lines << QString()
               << QStringLiteral("Not used by the profiles (kept in %1 when the application is saved):")

@@ -302,9 +302,9 @@ public:
         return value;
     }
     void checkText(const QString& label, const QString& value) {
-        if (value.contains(QLatin1Char('%')))
-            notes << QStringLiteral("%1 holds \"%\", which a script reads as the start of a variable: \"%2\".")
-                         .arg(label, value.left(80));
+        if (const qsizetype percent = value.indexOf(QLatin1Char('%')); percent >= 0)
+            notes << QStringLiteral("%1 holds \"%\", which a script reads as the start of a variable: \"...%2...\".")
+                         .arg(label, oneLine(value.mid(std::max<qsizetype>(0, percent - 20), 40)));
         if (platform::text::fromCp1252(platform::text::toCp1252(value)) != value)
             notes << QStringLiteral("%1 holds characters that the profile files cannot hold; they are saved as "
                                     "\"?\".")
