@@ -6,11 +6,14 @@
 #include "shell/Program.h"
 #include "shell/TMainFrm.h"
 
+#include <QGuiApplication>
 #include <QMessageBox>
 
 int main(int argc, char** argv)
 {
     platform::Application app(argc, argv);
+    // Ties the windows to the menu entry (its icon and name) on Wayland.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.vantorel.postrix"));
     const QString programDir = platform::programFolder();
 
     // The program folder belongs to one running copy; a later start only asks

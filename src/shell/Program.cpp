@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "TAboutBox.h"
 #include "TMainFrm.h"
 #include "TSplashFrm.h"
 
@@ -38,6 +39,8 @@ bool Program::create(bool withSplash)
     initResources();
     try {
         QApplication::setApplicationName(QStringLiteral("Postrix"));
+        // Every window, the main one included, shows the program's icon.
+        QApplication::setWindowIcon(programIcon());
         applyProgramFont();
         if (withSplash) {
             splash_ = new TSplashFrm;
@@ -45,7 +48,11 @@ bool Program::create(bool withSplash)
             splash_->repaint();
         }
         // The program folder itself (the folder of the executable on other systems).
-        QDir().mkpath(programDir_);
+        // Without it nothing could be loaded or saved: fail the start-up.
+        if (!QDir().mkpath(programDir_)) {
+            qWarning("Postrix: cannot create the data folder %s", qPrintable(programDir_));
+            return false;
+        }
         main_ = std::make_unique<TMainFrm>(dialogs_, clock_, programDir_);
         QObject::connect(main_.get(), &TMainFrm::firstShown, main_.get(), [this] {
             delete splash_;

@@ -2,6 +2,7 @@
 
 #include "platform/Dialogs.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -36,9 +37,15 @@ QPixmap productPicture(int width, int height)
     return picture;
 }
 
-TAboutBox::TAboutBox(platform::Dialogs& dialogs, QString makerHomePage, QWidget* parent)
-    : QDialog(parent), dialogs_(dialogs), makerHomePage_(std::move(makerHomePage))
-{
+QIcon programIcon() {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/postrix-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+TAboutBox::TAboutBox(platform::Dialogs& dialogs, QString makerHomePage, QWidget* parent, QString dataFolder)
+    : QDialog(parent), dialogs_(dialogs), makerHomePage_(std::move(makerHomePage)) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About Postrix"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -46,7 +53,8 @@ TAboutBox::TAboutBox(platform::Dialogs& dialogs, QString makerHomePage, QWidget*
 
     auto* picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("ProgramIcon"));
-    picture->setPixmap(productPicture(120, 80));
+    picture->setPixmap(programIcon().pixmap(80, 80));
+    picture->setAlignment(Qt::AlignCenter);
     picture->setGeometry(12, 12, 120, 80);
     auto* product = new QLabel(QStringLiteral("Postrix(tm)"), this);
     product->setObjectName(QStringLiteral("ProductName"));
@@ -62,6 +70,13 @@ TAboutBox::TAboutBox(platform::Dialogs& dialogs, QString makerHomePage, QWidget*
     notice->setObjectName(QStringLiteral("Comments"));
     notice->setWordWrap(true);
     notice->setGeometry(12, 104, 274, 40);
+    if (!dataFolder.isEmpty()) {
+        auto* folder = new QLabel(QStringLiteral("Your data: ") + QDir::toNativeSeparators(dataFolder), this);
+        folder->setObjectName(QStringLiteral("DataFolder"));
+        folder->setWordWrap(true);
+        folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        folder->setGeometry(12, 148, 274, 44);
+    }
 
     BitBtn1 = new QPushButton(QStringLiteral("Close About"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 
 class QPushButton;
 
@@ -13,7 +14,8 @@ class Dialogs;
 class TAboutBox final : public QDialog {
     Q_OBJECT
 public:
-    TAboutBox(platform::Dialogs& dialogs, QString makerHomePage, QWidget* parent = nullptr);
+    // dataFolder: the program folder, stated so that a user can find their files.
+    TAboutBox(platform::Dialogs& dialogs, QString makerHomePage, QWidget* parent = nullptr, QString dataFolder = {});
 
     QPushButton* BitBtn1;
     QPushButton* BitBtn2;
@@ -27,5 +29,7 @@ private:
     bool massPressed_ = false;
 };
 
-// The product picture of the splash and the About box, drawn at the given size.
+// The product picture of the splash, drawn at the given size.
 QPixmap productPicture(int width, int height);
+// The program's icon in all its sizes: the windows' icon and the About box's picture.
+QIcon programIcon();
