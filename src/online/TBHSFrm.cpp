@@ -10,7 +10,7 @@
 #include "platform/TextFile.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
@@ -75,13 +75,16 @@ TBHSFrm::TBHSFrm(Workspace& model, QWidget* parent) : QDialog(parent), model_(mo
     for (QPushButton* b : {BrowseBtn, GetNewAccountBtn, UseSelectedBtn, CancelBtn})
         buttons->addWidget(b);
     buttons->addStretch();
-    auto* middle = new QHBoxLayout;
-    middle->addWidget(AccountList, 1);
-    middle->addWidget(PleaseWaitPanel, 1);
-    middle->addLayout(buttons);
+    // The panel stands where the list is while the list is hidden.
+    auto* middle = new QGridLayout;
+    middle->addWidget(AccountList, 0, 0);
+    middle->addWidget(PleaseWaitPanel, 0, 0);
+    middle->addLayout(buttons, 0, 1);
+    middle->setColumnStretch(0, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addLayout(middle);
+    resize(620, 330);
 
     HTTP1 = new platform::HttpClient(this);
     HTTP1->setUserAgent(QStringLiteral("PostrixWeb"));
