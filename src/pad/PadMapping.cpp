@@ -1,7 +1,9 @@
 #include "PadMapping.h"
 
+#include "platform/FileNames.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
+#include "profiles/ProfileRules.h"
 
 #include <QRegularExpression>
 
@@ -613,6 +615,34 @@ QString shortened(const QString& longDesc, int limit) {
     return cutAtWord(oneLine(longDesc), limit);
 }
 
+// Why the page would not take a kept value (a file edited by hand); empty when it would.
+QString pageRefuses(const QString& key, const QString& value) {
+    static const QMap<QString, int> limits{{s("FILENAME"), 16}, {s("8CHAR"), 8}, {s("SHORTDESC"), 46},
+                                           {s("DAY"), 2},       {s("MONTH"), 2}, {s("YEAR"), 2}};
+    static const QStringList digits{s("DAY"),        s("MONTH"),  s("YEAR"),      s("SIZE32"),
+                                    s("INSTSIZE32"), s("SIZE16"), s("INSTSIZE16")};
+    static const QStringList urls{s("DL1_16"), s("DL2_16"), s("DL3_16"), s("DL4_16"), s("GIF"), s("ICO")};
+    if (value.size() > limits.value(key, 1023))
+        return QStringLiteral("longer than the field");
+    if (digits.contains(key) && !value.isEmpty() && !allDigits(value))
+        return QStringLiteral("not digits only");
+    if ((key == u"PRICE" || key == u"SHORTDESC") && value.contains(QLatin1Char('$')))
+        return QStringLiteral("holds \"$\"");
+    if (urls.contains(key) && value.contains(QLatin1Char(' ')))
+        return QStringLiteral("holds spaces");
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r')))
+        return QStringLiteral("more than one line");
+    // It names the file zipped and uploaded.
+    if (key == u"8CHAR" && !value.isEmpty()) {
+        if (profiles::shortNameRejected(value))
+            return QStringLiteral("not alpha-numeric");
+        if (const QString reason = platform::files::invalidNameReason(value, platform::files::NameKind::ShortName);
+            !reason.isEmpty())
+            return reason;
+    }
+    return {};
+}
+
 } // namespace
 
 QString countryName(const QString& code) {
@@ -647,6 +677,11 @@ ImportResult importProfiles(const Element& root) {
         if (!kept || !kept->children.isEmpty())
             continue;
         const QString value = kept->text.trimmed();
+        if (const QString refused = pageRefuses(key, value); !refused.isEmpty()) {
+            result.notes << QStringLiteral("%1: the kept value \"%2\" was not used (%3).")
+                                .arg(ExtensionName + QLatin1Char('_') + key, value.left(60), refused);
+            continue;
+        }
         bool holds = std::any_of(std::begin(ExtensionOnlyKeys), std::end(ExtensionOnlyKeys),
                                  [&](const char* only) { return key == QLatin1String(only); });
         if (!holds) {

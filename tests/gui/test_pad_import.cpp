@@ -166,6 +166,17 @@ TEST_F(PadImportTest, ABrokenFileOrACancelledSummaryChangesNothing) {
     const QStringList errors = callsOf("errorMessage");
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(s("not well-formed XML: line 3"))) << errors[0].toStdString();
+    // Names that cannot become file names, or no name at all.
+    const std::pair<QByteArray, const char*> refused[] = {
+        {QByteArray(padsamples::complete311()).replace("<Program_Name>Widget Pro</Program_Name>", ""),
+         "The PAD file names no program."},
+        {QByteArray(padsamples::complete311()).replace("Acme Tools", "Acme/Tools"), "\"/\""},
+    };
+    for (const auto& [bytes, error] : refused) {
+        importFile(bytes);
+        EXPECT_TRUE(callsOf("errorMessage").last().contains(s(error))) << callsOf("errorMessage").last().toStdString();
+    }
+    EXPECT_EQ(summaries.size(), 1);
     EXPECT_EQ(main()->CompanyInfoSheet->compname->count(), 0);
     EXPECT_EQ(main()->AppInfoSheet->AppName->count(), 0);
     EXPECT_TRUE(main()->model().CompanySaved);

@@ -421,3 +421,38 @@ TEST(PadExport, MissingAndBrokenFieldsAreListedByName) {
     EXPECT_EQ(valueAt(exportProfiles(profile, nullptr, 123456).document, s("Program_Info/File_Info/File_Size_Bytes")),
               s("123456"));
 }
+
+TEST(PadImport, KeptValuesThePageWouldRefuseAreLeftOut) {
+    Element root = exportProfiles(fullProfile(), nullptr, -1).document;
+    setValueAt(root, s("Postrix/Postrix_8CHAR"), s("../etc"));
+    setValueAt(root, s("Postrix/Postrix_FILENAME"), s("a-file-name-far-too-long.zip"));
+    setValueAt(root, s("Postrix/Postrix_INSTSIZE32"), s("4 MB"));
+    setValueAt(root, s("Postrix/Postrix_DSTATUS"), s("Dealer"));
+    const ImportResult result = importProfiles(root);
+    EXPECT_FALSE(result.values.app.contains(s("8CHAR")));
+    EXPECT_FALSE(result.values.app.contains(s("INSTSIZE32")));
+    EXPECT_EQ(result.values.app.value(s("FILENAME")), s("fernnote.zip")); // from the download URL
+    EXPECT_EQ(result.values.app.value(s("DSTATUS")), s("Dealer"));
+    for (const char* note : {"Postrix_8CHAR: the kept value \"../etc\" was not used (not alpha-numeric)",
+                             "Postrix_FILENAME: the kept value", "Postrix_INSTSIZE32: the kept value \"4 MB\""})
+        EXPECT_TRUE(mentions(result.notes, note)) << note;
+}
+
+TEST(PadImport, AFileMissingRequiredFieldsImportsWhatItHas) {
+    const QByteArray sparse = "<XML_DIZ_INFO><Company_Info><Company_Name>Tiny Co</Company_Name></Company_Info>"
+                              "<Program_Info><Program_Name>Tiny</Program_Name><Program_Version/></Program_Info>"
+                              "</XML_DIZ_INFO>";
+    const ReadResult read = readPad(sparse);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const ImportResult result = importProfiles(read.root);
+    EXPECT_EQ(result.values.company.value(s("CONAME")), s("Tiny Co"));
+    EXPECT_EQ(result.values.app.value(s("NAME")), s("Tiny"));
+    EXPECT_EQ(result.values.app.value(s("VERSION")), s(""));
+    EXPECT_FALSE(result.values.app.contains(s("STATUS"))); // no type: the choice stays
+    EXPECT_FALSE(result.values.app.contains(s("PLATFORM")));
+    const QStringList missing = missingRequired(read.root);
+    for (const char* field : {"Company_WebSite_URL", "Contact_Email", "Program_Version", "Program_Type",
+                              "Char_Desc_2000", "Primary_Download_URL"})
+        EXPECT_TRUE(missing.contains(s(field))) << field;
+    EXPECT_FALSE(missing.contains(s("Company_Name")));
+}
