@@ -233,6 +233,7 @@ void TEngBuild::readSettings(const QString& site) {
     if (flag("ADDED_TEXT_BOTH"))
         e.addedText = AddedText::Both;
     e.ftpFileName = text("FTP_FILENAME");
+    e.ftpTls = flag("FTP_TLS");
     e.useEmail = flag("USE_EMAIL");
     e.emailSendCopy = flag("EMAIL_SEND_COPY");
     e.emailAttachGif = flag("EMAIL_ATTACH_GIF");
@@ -277,6 +278,9 @@ void TEngBuild::SaveEngine() {
 
 void TEngBuild::writeSettings() {
     platform::IniFile ini(settingsPath(Engine.siteName));
+    // The FTP log-on password is kept from other users of the machine.
+    if (!Engine.loginPassword.isEmpty())
+        ini.setOwnerOnly(true);
     const auto text = [&ini](const char* key, const QString& value) {
         ini.writeString(Section, QLatin1String(key), value);
     };
@@ -307,6 +311,9 @@ void TEngBuild::writeSettings() {
     flag("INCLUDE_IN_ZIP", e.addedText == AddedText::IncludeInZip);
     flag("ADDED_TEXT_BOTH", e.addedText == AddedText::Both);
     text("FTP_FILENAME", e.ftpFileName);
+    // Written where it means something, so engines without it stay as they were.
+    if (e.ftpTls || ini.keyExists(Section, QStringLiteral("FTP_TLS")))
+        flag("FTP_TLS", e.ftpTls);
     flag("USE_EMAIL", e.useEmail);
     flag("EMAIL_SEND_COPY", e.emailSendCopy);
     flag("EMAIL_ATTACH_GIF", e.emailAttachGif);

@@ -248,8 +248,11 @@ void TSiteBuilderPage::createFtp() {
     EB_IncludeInZipChk = radio(added, "EB_IncludeInZipChk", "Include in Zip", 113, 19, 100);
     EB_AddedTextBoth = radio(added, "EB_AddedTextBoth", "Both", 214, 19, 58);
     EB_AddedTextBoth->setToolTip(QStringLiteral("Selecting this will both Add to the upload AND include in the zip."));
-    label(p, "Filename:", 292, 102, 94);
-    EB_FileName = edit(p, "EB_FileName", 388, 102, 180);
+    label(p, "Filename:", 292, 90, 94);
+    EB_FileName = edit(p, "EB_FileName", 388, 90, 180);
+    EB_FtpTlsChk = check(p, "EB_FtpTlsChk", "Server requires FTP over TLS", 292, 114, 276);
+    EB_FtpTlsChk->setToolTip(QStringLiteral(
+        "The upload goes over TLS (AUTH TLS) with the server's certificate checked; plain FTP is not tried."));
     EB_FileName->setToolTip(QStringLiteral("Enter the name of the added text file, for instance %APPNAME%.TXT"));
 
     label(p, "Text of the added file:", 8, 140, 200);
@@ -374,7 +377,7 @@ void TSiteBuilderPage::connectHandlers() {
         connect(b, &QAbstractButton::clicked, this, &TSiteBuilderPage::EngineInfoChanged);
     for (QCheckBox* c :
          {EB_UseCatagory1, EB_UseCatagory2, EB_UseHTTPPostChk, EB_UseFTPUploadChk, EB_UseEmail, EB_SendEmailCopy,
-          EB_AttachIco, EB_AttachGif, EB_AttachScreenShot, EB_AttachOther, EB_AttachAppToEmail})
+          EB_AttachIco, EB_AttachGif, EB_AttachScreenShot, EB_AttachOther, EB_AttachAppToEmail, EB_FtpTlsChk})
         connect(c, &QCheckBox::clicked, this, &TSiteBuilderPage::EB_ReactFromCheckBox);
     connect(EB_UseZipFileChk, &QCheckBox::clicked, this, &TSiteBuilderPage::EB_UseZipFileChkClick);
     for (QRadioButton* r : {EB_IncludeInZipChk, EB_AddedTextBoth, EB_PostType_GET})
@@ -478,6 +481,7 @@ void TSiteBuilderPage::showEngine() {
     EB_LoginPasswordEdit->setText(e.loginPassword);
     setAddedText(e.addedText);
     EB_FileName->setText(e.ftpFileName);
+    EB_FtpTlsChk->setChecked(e.ftpTls);
     EB_FileScriptMemo->setPlainText(toMemo(e.ftpScript));
 
     EB_UseEmail->setChecked(e.useEmail);
@@ -538,6 +542,7 @@ void TSiteBuilderPage::storeEngine() {
     e.remotePath = EB_RemotePathEdit->text();
     e.loginPassword = EB_LoginPasswordEdit->text();
     e.addedText = addedText();
+    e.ftpTls = EB_FtpTlsChk->isChecked();
     e.ftpFileName = EB_FileName->text();
     e.ftpScript = fromMemo(EB_FileScriptMemo);
 
@@ -568,7 +573,8 @@ void TSiteBuilderPage::applyEnablingRules() {
     for (QWidget* w :
          std::initializer_list<QWidget*>{EB_UseZipFileChk, EB_Use8x3FileName, EB_FTPServerEdit, EB_LoginNameEdit,
                                          EB_RemotePathEdit, EB_LoginPasswordEdit, EB_AddFileToUploadChk,
-                                         EB_IncludeInZipChk, EB_AddedTextBoth, EB_FileName, EB_FileScriptMemo})
+                                         EB_IncludeInZipChk, EB_AddedTextBoth, EB_FileName, EB_FileScriptMemo,
+                                         EB_FtpTlsChk})
         w->setEnabled(ftp);
 
     const bool mail = EB_UseEmail->isChecked();

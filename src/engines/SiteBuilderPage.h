@@ -66,6 +66,7 @@ public:
     QCheckBox* EB_UseZipFileChk;
     QCheckBox* EB_Use8x3FileName;
     QLineEdit* EB_FTPServerEdit;
+    QCheckBox* EB_FtpTlsChk; // FTP_TLS
     QLineEdit* EB_RemotePathEdit;
     QLineEdit* EB_LoginNameEdit;
     QLineEdit* EB_LoginPasswordEdit;

@@ -72,6 +72,7 @@ struct SiteEngine {
     QString loginPassword;                        // LOGIN_PASSWORD
     AddedText addedText = AddedText::AddToUpload; // ADD_FILE_TO_ZIP, INCLUDE_IN_ZIP, ADDED_TEXT_BOTH
     QString ftpFileName;                          // FTP_FILENAME
+    bool ftpTls = false;                          // FTP_TLS: explicit FTP over TLS, both channels
     bool useEmail = false;                        // USE_EMAIL
     bool emailSendCopy = false;                   // EMAIL_SEND_COPY
     bool emailAttachGif = false;                  // EMAIL_ATTACH_GIF

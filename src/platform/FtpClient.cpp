@@ -210,6 +210,11 @@ void FtpClient::prepare() {
     // An all_proxy in the environment would send the log-on through an HTTP
     // proxy, password included.
     curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+    if (tls_) {
+        curl_easy_setopt(easy_, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(easy_, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+        applyTrust(easy_, caFile_);
+    }
     curl_easy_setopt(easy_, CURLOPT_USERNAME, user_.constData());
     curl_easy_setopt(easy_, CURLOPT_PASSWORD, password_.constData());
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
@@ -247,6 +252,12 @@ FtpResult FtpClient::perform() {
         const QString line = lastReplyCode_ == 421 ? lastReply_ : QStringLiteral("421 Service not available");
         emit error(421, line.mid(3).trimmed());
         return failure(line, code, 421);
+    }
+    const bool tlsFailure = code == CURLE_USE_SSL_FAILED || code == CURLE_PEER_FAILED_VERIFICATION ||
+                            code == CURLE_SSL_CONNECT_ERROR || code == CURLE_SSL_CACERT_BADFILE;
+    if (tlsFailure) {
+        const QString detail = lastReplyCode_ >= 400 ? lastReply_ : QString::fromUtf8(errorBuffer_);
+        return failure(masked(tlsFailureText(code, detail)), code, lastReplyCode_ >= 400 ? lastReplyCode_ : 0);
     }
     if (lastReplyCode_ >= 400)
         return failure(lastReply_, code, lastReplyCode_);

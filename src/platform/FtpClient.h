@@ -44,6 +44,14 @@ public:
     // Ascii sends the text with CR LF line ends whatever ends it had.
     FtpResult upload(const QString& localFile, const QString& remotePath, Mode mode);
 
+    // FTP over TLS (AUTH TLS, then both channels protected), with the
+    // server's certificate and name checked; no fall-back to plain FTP. Takes
+    // effect at the next log-on.
+    void setTls(bool on) { tls_ = on; }
+    bool tls() const { return tls_; }
+    // An extra CA file trusted beside the system's store (POSTRIX_CA_FILE wins).
+    void setCaFile(const QString& path) { caFile_ = path; }
+
     // Sends QUIT on the open connection; does nothing when none is open.
     FtpResult logOff();
 
@@ -85,6 +93,8 @@ private:
     int port_ = 21;
     QByteArray user_;
     QByteArray password_;
+    bool tls_ = false;
+    QString caFile_;
 
     bool connected_ = false; // a logged-on connection is cached for reuse
     bool inEvents_ = false;

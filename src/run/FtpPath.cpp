@@ -7,8 +7,10 @@
 #include "platform/FileOps.h"
 #include "platform/FileNames.h"
 #include "platform/TextFile.h"
+#include "model/Settings.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QTemporaryFile>
 
@@ -51,6 +53,13 @@ bool isBareFileName(const QString& name) {
 
 } // namespace
 
+void applyFtpSecurity(platform::FtpClient& client, const SiteEngine& engine, const QString& programDir) {
+    Settings settings;
+    settings_file::readMail(QDir(programDir).filePath(settings_file::FileName), settings);
+    client.setTls(engine.ftpTls);
+    client.setCaFile(settings.CAFile);
+}
+
 TFtpPath::TFtpPath(RunHost& host) : host_(host), form_(std::make_unique<TftpForm1>(host, FtpFailed)) {}
 
 TFtpPath::~TFtpPath() = default;
@@ -84,6 +93,7 @@ bool TFtpPath::SubmitByFtp() {
     form_->tUser->setText(expandedOrAsWritten(engine.loginName));
     form_->tPasswd->setText(expandedOrAsWritten(engine.loginPassword));
     form_->eRemoteFile->clear();
+    applyFtpSecurity(form_->FTP1, engine, host_.programDir());
 
     const QString localPath = fieldText("localpath");
     const bool archiveIsZip = extensionOf(localPath).toUpper() == QLatin1String(".ZIP");

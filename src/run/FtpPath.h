@@ -9,6 +9,14 @@
 class QTemporaryFile;
 class RunHost;
 class TftpForm1;
+struct SiteEngine;
+namespace platform {
+class FtpClient;
+}
+
+// FTP over TLS when the engine asks for it (FTP_TLS), trusting the CA file
+// of the program's settings beside the system's store.
+void applyFtpSecurity(platform::FtpClient& client, const SiteEngine& engine, const QString& programDir);
 
 // The FTP upload of one site: one complete attempt per SubmitByFtp (log on,
 // build the archive, upload). The run makes the retries.

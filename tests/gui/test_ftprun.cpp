@@ -242,6 +242,36 @@ TEST_F(FtpRunTest, SitesAreUploadedReportedAndBooked) {
     EXPECT_FALSE(page()->ftpled->isOn());
 }
 
+// A server that requires FTP over TLS: the engine with the check box on
+// uploads over TLS (the test CA trusted through the settings' "CAFile"), the
+// same server refuses the engine without it.
+TEST_F(FtpRunTest, FtpsUploadWhenTheEngineAsksForTls) {
+    QTemporaryDir certs;
+    startFtp({s("--tls=") + certs.path()});
+    dir.write(s("settings.dat"), platform::text::toCp1252(
+                                     s("[SETTINGS]\r\nSMTP=127.0.0.1:1\r\nEMAIL=ann@acme.example\r\nNAME=Ann\r\n"
+                                       "PROXY=\r\nPORT=80\r\nFTPRetries=0\r\nHTTPTimeOut=10\r\nCAFile=") +
+                                     certs.filePath(s("ca.pem")) + s("\r\n")));
+    ftpEngine(s("Secure"), s("FTP_TLS=1\r\n"));
+    ftpEngine(s("Plain"));
+    open();
+    submit();
+
+    EXPECT_EQ(runLog(), QStringList{s("Uploaded incoming/phototidy.exe to Secure")});
+    EXPECT_EQ(readAll(root.filePath(s("incoming/phototidy.exe"))), archiveData);
+    const QStringList secure = pageTexts(s("Secure"), "FTP");
+    EXPECT_TRUE(secure.contains(s("CLIENT: AUTH TLS"))) << secure.join(u'\n').toStdString();
+    EXPECT_TRUE(secure.contains(s("CLIENT: PROT P")));
+    const QStringList plain = pageTexts(s("Plain"), "FTP");
+    EXPECT_EQ(countStarting(plain, s("EXCEPTION: ")), 1) << plain.join(u'\n').toStdString();
+    for (const QString& line : secure + plain)
+        EXPECT_FALSE(line.contains(Password)) << line.toStdString();
+    EXPECT_EQ(cell(s("Secure"), SubmitCol), s("Update"));
+    EXPECT_EQ(cell(s("Plain"), SubmitCol), s("New"));
+    EXPECT_EQ(page()->reports().SucceededCount, 1);
+    EXPECT_EQ(page()->reports().FailedCount, 1);
+}
+
 // A refused log-on is tried 1 + "FTPRetries" times, each with a fresh log-on.
 TEST_F(FtpRunTest, RefusedLogOnIsRetriedAsSet) {
     startFtp();

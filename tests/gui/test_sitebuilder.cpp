@@ -202,7 +202,7 @@ TEST_F(SiteBuilderTest, EnablingRulesFollowTheCheckBoxes) {
         {p->EB_UseFTPUploadChk,
          {p->EB_UseZipFileChk, p->EB_Use8x3FileName, p->EB_FTPServerEdit, p->EB_LoginNameEdit, p->EB_RemotePathEdit,
           p->EB_LoginPasswordEdit, p->EB_AddFileToUploadChk, p->EB_IncludeInZipChk, p->EB_AddedTextBoth, p->EB_FileName,
-          p->EB_FileScriptMemo}},
+          p->EB_FileScriptMemo, p->EB_FtpTlsChk}},
         {p->EB_UseEmail,
          {p->EB_EmailToEdit, p->EB_EmailToEdit_Update, p->EB_EmailSubjectEdit, p->EB_EmailSubjectEdit_Update,
           p->EB_Email_NewSubmissionScriptMemo, p->EB_Email_UpdateSubmissionScriptMemo, p->EB_SendEmailCopy,
@@ -232,7 +232,8 @@ TEST_F(SiteBuilderTest, EnablingRulesFollowTheCheckBoxes) {
     // The copy and attachment boxes mark the engine changed as well.
     p->EB_UseEmail->click();
     p->EB_UseFTPUploadChk->click();
-    for (QCheckBox* c : {p->EB_SendEmailCopy, p->EB_AttachIco, p->EB_AttachAppToEmail, p->EB_Use8x3FileName}) {
+    for (QCheckBox* c :
+         {p->EB_SendEmailCopy, p->EB_AttachIco, p->EB_AttachAppToEmail, p->EB_Use8x3FileName, p->EB_FtpTlsChk}) {
         main()->model().EngineSaved = true;
         c->click();
         EXPECT_FALSE(main()->model().EngineSaved) << qPrintable(c->objectName());

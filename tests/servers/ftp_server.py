@@ -2,6 +2,7 @@
 
 Usage: ftp_server.py FOLDER USER PASSWORD [--refuse-stor N] [--refuse-name GLOB]
                      [--read-limit BYTES] [--final-reply-delay SECONDS]
+                     [--tls CERT_DIR]
 
 USER with PASSWORD, and anonymous (any password), log on into FOLDER and may
 upload there and into its subfolders. A wrong password gets 530.
@@ -13,6 +14,10 @@ line ends the client sent.
 --read-limit B    uploads are received at no more than B bytes a second;
 --final-reply-delay S  the reply that ends an upload ("226") comes S seconds
                   after the last byte arrived.
+--tls CERT_DIR    explicit FTP over TLS (AUTH TLS), required on both the
+                  control and the data connection, so plain FTP is refused;
+                  a throw-away CA and server certificate are made in CERT_DIR
+                  (see test_certs.py; CERT_DIR/ca.pem is the client's CA file).
 Data connections use passive ports the system picks. Prints "PORT <n>" once
 listening.
 """
@@ -29,6 +34,8 @@ from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import ThreadedFTPServer
 
+import test_certs
+
 
 def parse_args():
     parser = argparse.ArgumentParser()
@@ -39,6 +46,7 @@ def parse_args():
     parser.add_argument("--refuse-name", default="")
     parser.add_argument("--read-limit", type=int, default=0)
     parser.add_argument("--final-reply-delay", type=float, default=0)
+    parser.add_argument("--tls", default="")
     return parser.parse_args()
 
 
@@ -47,9 +55,7 @@ LOCK = threading.Lock()
 REFUSALS_LEFT = [ARGS.refuse_stor]
 
 
-class RawDTPHandler(ThrottledDTPHandler):
-    read_limit = ARGS.read_limit
-
+class RawData:
     def enable_receiving(self, type, cmd):
         super().enable_receiving(type, cmd)
         self._data_wrapper = None  # keep CR LF as sent in ASCII mode
@@ -61,8 +67,11 @@ class RawDTPHandler(ThrottledDTPHandler):
         super().handle_close()
 
 
-class Handler(FTPHandler):
-    dtp_handler = RawDTPHandler
+class RawDTPHandler(RawData, ThrottledDTPHandler):
+    read_limit = ARGS.read_limit
+
+
+class Behaviour:
     banner = "Test FTP server ready."
     auth_failed_timeout = 0.1  # the default 3 s only slows the tests
 
@@ -83,6 +92,34 @@ class Handler(FTPHandler):
         return super().ftp_STOR(file, mode)
 
 
+class Handler(Behaviour, FTPHandler):
+    dtp_handler = RawDTPHandler
+
+
+def tls_handler():
+    # pyftpdlib's TLS handler needs pyOpenSSL (Debian: python3-openssl).
+    from pyftpdlib.handlers import TLS_DTPHandler, TLS_FTPHandler
+
+    class TlsDTPHandler(RawData, TLS_DTPHandler):
+        def readable(self):
+            # libcurl starts the data channel's TLS handshake before it
+            # sends STOR; pyftpdlib takes a read before STOR for a hang-up
+            # and closes the channel.
+            if not self.receive and not self._initialized:
+                return self._ssl_accepting or self._ssl_want_read
+            return super().readable()
+
+    class TlsHandler(Behaviour, TLS_FTPHandler):
+        dtp_handler = TlsDTPHandler
+        tls_control_required = True
+        tls_data_required = True
+
+    cert, key, _ = test_certs.make(ARGS.tls)
+    TlsHandler.certfile = cert
+    TlsHandler.keyfile = key
+    return TlsHandler
+
+
 def main():
     folder = os.path.abspath(ARGS.folder)
     authorizer = DummyAuthorizer()
@@ -90,8 +127,9 @@ def main():
     with warnings.catch_warnings():
         warnings.simplefilter("ignore")  # write access for anonymous is what the tests want
         authorizer.add_anonymous(folder, perm="elradfmw")
-    Handler.authorizer = authorizer
-    server = ThreadedFTPServer(("127.0.0.1", 0), Handler)
+    handler = tls_handler() if ARGS.tls else Handler
+    handler.authorizer = authorizer
+    server = ThreadedFTPServer(("127.0.0.1", 0), handler)
     print("PORT %d" % server.address[1], flush=True)
     try:
         server.serve_forever(handle_exit=False)

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -199,6 +200,54 @@ TEST_F(EngineFiles, SaveAndLoadKeepEveryMember) {
     eb->SaveEngine();
     fresh->LoadEngine(s("Defaults"));
     EXPECT_EQ(fresh->Engine, eb->Engine);
+}
+
+// FTP over TLS is asked for by FTP_TLS; an engine that never set it keeps a
+// file without the key (see AllKeys above), one that did keeps the key.
+TEST_F(EngineFiles, FtpTlsKeyIsWrittenOnceSetAndReadBack) {
+    SiteEngine& e = eb->Engine;
+    e.siteName = s("Secure");
+    e.useFtpUpload = true;
+    e.ftpTls = true;
+    eb->SaveEngine();
+    EXPECT_EQ(settingsValue(s("Secure"), s("FTP_TLS")), s("1"));
+    const QStringList keys = settingsKeys(s("Secure"));
+    EXPECT_EQ(keys.indexOf(s("FTP_TLS")), keys.indexOf(s("FTP_FILENAME")) + 1);
+    auto fresh = newEngBuild();
+    fresh->LoadEngine(s("Secure"));
+    EXPECT_TRUE(fresh->Engine.ftpTls);
+
+    e.ftpTls = false;
+    eb->SaveEngine();
+    EXPECT_EQ(settingsValue(s("Secure"), s("FTP_TLS")), s("0"));
+    fresh->LoadEngine(s("Secure"));
+    EXPECT_FALSE(fresh->Engine.ftpTls);
+}
+
+// A settings file with an FTP password is kept from other users; one without
+// keeps the mode it had.
+TEST_F(EngineFiles, SettingsFileWithAnFtpPasswordIsPrivate) {
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                        QFileDevice::WriteOther;
+    const auto mode = [this](const char* site) {
+        return QFileInfo(dir.file(s("sites/") + s(site) + s(".ini"))).permissions();
+    };
+    const QFileDevice::Permissions shared =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const char* site : {"With Password", "Without"}) {
+        dir.write(s("sites/") + s(site) + s(".ini"), "[SETTINGS]\r\n");
+        QFile::setPermissions(dir.file(s("sites/") + s(site) + s(".ini")), shared);
+    }
+    eb->Engine.siteName = s("With Password");
+    eb->Engine.loginPassword = s("secret");
+    eb->SaveEngine();
+    EXPECT_EQ(mode("With Password") & others, QFileDevice::Permissions{});
+    EXPECT_TRUE(mode("With Password").testFlag(QFileDevice::ReadOwner));
+
+    eb->Engine.clear();
+    eb->Engine.siteName = s("Without");
+    eb->SaveEngine();
+    EXPECT_EQ(mode("Without") & others, shared & others);
 }
 
 TEST_F(EngineFiles, ChoiceKeysDecodeAndSaveBack) {

@@ -335,3 +335,60 @@ TEST_F(FtpClientTest, LogOffSendsQuitOnlyOnAnOpenConnection) {
 }
 
 } // namespace
+
+// FTP over TLS to a server that requires it on both channels: an upload
+// that arrives whole, in binary and in ASCII, with the password still masked
+// in the trace; and each way it must fail, named.
+TEST_F(FtpClientTest, UploadOverTlsAndItsFailures) {
+    QTemporaryDir certs;
+    startServer({QStringLiteral("--tls=") + certs.path()});
+    const QString caFile = certs.filePath(QStringLiteral("ca.pem"));
+    const QByteArray bytes = randomBytes(200000);
+    const QString file = localFile(QStringLiteral("app.zip"), bytes);
+
+    client.setTls(true);
+    client.setCaFile(caFile);
+    const FtpResult on = logOn();
+    ASSERT_TRUE(on) << on.message.toStdString();
+    EXPECT_EQ(recorder.count(QStringLiteral("0:AUTH TLS")), 1);
+    EXPECT_EQ(recorder.count(QStringLiteral("0:PROT P")), 1) << "the data channel is protected too";
+    EXPECT_EQ(recorder.count(QStringLiteral("0:PASS ****")), 1);
+    const FtpResult up = client.upload(file, QStringLiteral("incoming/app.zip"), FtpClient::Mode::Binary);
+    ASSERT_TRUE(up) << up.message.toStdString();
+    EXPECT_EQ(readAll(stored(QStringLiteral("incoming/app.zip"))).size(), bytes.size());
+    EXPECT_EQ(readAll(stored(QStringLiteral("incoming/app.zip"))), bytes);
+    const QString text = localFile(QStringLiteral("readme.txt"), "one\ntwo\r\n");
+    const FtpResult ascii = client.upload(text, QStringLiteral("readme.txt"), FtpClient::Mode::Ascii);
+    ASSERT_TRUE(ascii) << ascii.message.toStdString();
+    EXPECT_EQ(readAll(stored(QStringLiteral("readme.txt"))), QByteArray("one\r\ntwo\r\n"));
+    client.logOff();
+
+    const struct {
+        const char* label;
+        bool tls;
+        QString caFile;
+        const char* message; // the start of the error text
+    } failures[] = {
+        {"plain FTP to a server that requires TLS", false, caFile, "5"},
+        {"certificate from an unknown CA", true, QString(), "Server certificate not trusted"},
+    };
+    for (const auto& c : failures) {
+        SCOPED_TRACE(c.label);
+        client.setTls(c.tls);
+        client.setCaFile(c.caFile);
+        const FtpResult refused = logOn();
+        EXPECT_FALSE(refused);
+        EXPECT_TRUE(refused.message.startsWith(QLatin1String(c.message))) << refused.message.toStdString();
+        EXPECT_FALSE(refused.message.contains(kPassword));
+        EXPECT_FALSE(client.isConnected());
+    }
+}
+
+TEST_F(FtpClientTest, TlsRequiredButNotOfferedIsNamed) {
+    startServer();
+    client.setTls(true);
+    const FtpResult on = logOn();
+    EXPECT_FALSE(on);
+    EXPECT_TRUE(on.message.startsWith(QLatin1String("TLS not offered by the server"))) << on.message.toStdString();
+    EXPECT_EQ(recorder.count(QStringLiteral("0:USER")), 0) << "no log-on in plain text";
+}
