@@ -76,7 +76,8 @@ TEST_F(ShellTest, FrameHasCaptionPagesAndMenu)
     for (QAction* a : w->filepd->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file, (QStringList{QStringLiteral("&Settings"), QStringLiteral("&View Reports"), QStringLiteral("-"),
-                                 QStringLiteral("&Update Data Files"), QStringLiteral("-"),
+                                 QStringLiteral("Import PAD File..."), QStringLiteral("Export PAD File..."),
+                                 QStringLiteral("-"), QStringLiteral("&Update Data Files"), QStringLiteral("-"),
                                  QStringLiteral("Default FTP Script"), QStringLiteral("Default Email Scripts"),
                                  QStringLiteral("-"), QStringLiteral("E&xit")}));
     EXPECT_EQ(w->About2->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
