@@ -103,6 +103,9 @@ QString refusedName(const QString& name, platform::files::NameKind kind, const c
 } // namespace
 
 void importPadFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& app, QWidget* parent) {
+    // A run reads the pages while it sends them.
+    if (model.Posting)
+        return;
     platform::Dialogs& dialogs = model.dialogs();
     const QString path =
         dialogs.openFile(QStringLiteral("Import PAD File"), QStringLiteral("PAD Files|*.xml"), QStringLiteral("xml"));

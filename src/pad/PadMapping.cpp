@@ -539,7 +539,7 @@ QString dollars(QString price) {
 struct FieldRule {
     const QString* path;
     int min, max;
-    enum Kind { Text, OneLine, Email, Url, Digits, Choice, Amount } kind;
+    enum Kind { Text, OneLine, Email, Url, DownloadUrl, Digits, Choice, Amount } kind;
     const QStringList* choices = nullptr;
 };
 
@@ -594,10 +594,10 @@ const QList<FieldRule>& rules() {
         {&ScreenshotUrl, 0, 127, FieldRule::Url},
         {&IconUrl, 0, 127, FieldRule::Url},
         {&XmlFileUrl, 0, 127, FieldRule::Url},
-        {&Downloads[0], 0, 127, FieldRule::Url},
-        {&Downloads[1], 0, 127, FieldRule::Url},
-        {&Downloads[2], 0, 127, FieldRule::Url},
-        {&Downloads[3], 0, 127, FieldRule::Url},
+        {&Downloads[0], 0, 127, FieldRule::DownloadUrl},
+        {&Downloads[1], 0, 127, FieldRule::DownloadUrl},
+        {&Downloads[2], 0, 127, FieldRule::DownloadUrl},
+        {&Downloads[3], 0, 127, FieldRule::DownloadUrl},
     };
     return list;
 }
@@ -858,6 +858,8 @@ QStringList validate(const Element& root) {
     static const QRegularExpression url(QStringLiteral("^(https?|ftp)://\\S+$"),
                                         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression amount(QStringLiteral("^\\d+(\\.\\d\\d)?$"));
+    // The files claim a version; 4.0 first took https.
+    const bool before4 = valueAt(root, s("MASTER_PAD_VERSION_INFO/MASTER_PAD_VERSION")).trimmed().toDouble() < 4.0;
     QStringList problems;
     for (const FieldRule& rule : rules()) {
         const QString value = valueAt(root, *rule.path).trimmed();
@@ -880,7 +882,12 @@ QStringList validate(const Element& root) {
                 problems << QStringLiteral("%1: \"%2\" is no e-mail address.").arg(name, value);
             break;
         case FieldRule::Url:
+        case FieldRule::DownloadUrl:
             if (!url.match(value).hasMatch())
+                problems << QStringLiteral("%1: \"%2\" is no http:// address.").arg(name, value);
+            else if (before4 && value.startsWith(QStringLiteral("https:"), Qt::CaseInsensitive))
+                problems << QStringLiteral("%1: PAD before 4.0 takes no https:// address here.").arg(name);
+            else if (rule.kind == FieldRule::Url && value.startsWith(QStringLiteral("ftp:"), Qt::CaseInsensitive))
                 problems << QStringLiteral("%1: \"%2\" is no http:// address.").arg(name, value);
             break;
         case FieldRule::Digits:

@@ -417,6 +417,13 @@ TEST(PadExport, MissingAndBrokenFieldsAreListedByName) {
     EXPECT_TRUE(mentions(noArchive.violations, "Program_Version: 20 characters, PAD allows 1 to 15."));
     EXPECT_TRUE(mentions(noArchive.violations, "Program_Cost_Dollars: the price \"free\""));
     EXPECT_TRUE(mentions(noArchive.violations, "Contact_Email: \"bob at fern\" is no e-mail address."));
+    profile.company[s("CURL")] = s("https://fern.example/");
+    profile.app[s("DL1_32")] = s("ftp://ftp.fern.example/fernnote.zip");
+    profile.app[s("APPURL")] = s("ftp://ftp.fern.example/");
+    const QStringList urls = exportProfiles(profile, nullptr, -1).violations;
+    EXPECT_TRUE(mentions(urls, "Company_WebSite_URL: PAD before 4.0 takes no https:// address here."));
+    EXPECT_TRUE(mentions(urls, "Application_Info_URL: \"ftp://ftp.fern.example/\" is no http:// address."));
+    EXPECT_FALSE(mentions(urls, "Primary_Download_URL"));
     // The archive's size stands in for the sizes when both are empty.
     EXPECT_EQ(valueAt(exportProfiles(profile, nullptr, 123456).document, s("Program_Info/File_Info/File_Size_Bytes")),
               s("123456"));
