@@ -94,14 +94,12 @@ bool HttpClient::perform(Action action) {
     const QByteArray url = escapeUnsafe(text::toCp1252(url_));
     const QByteArray userAgent = text::toCp1252(userAgent_);
     const QByteArray proxyHost = text::toCp1252(proxyHost_);
-    const QByteArray caFile = QFile::encodeName(caFile_);
     curl_easy_setopt(easy_, CURLOPT_URL, url.constData());
     curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http,https");
     // HTTP/2 status lines carry no reason phrase, and the run tells an
     // accepted redirect by it ("151: 302 Found").
     curl_easy_setopt(easy_, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    if (!caFile_.isEmpty())
-        curl_easy_setopt(easy_, CURLOPT_CAINFO, caFile.constData());
+    applyTrust(easy_, caFile_);
     curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
@@ -179,6 +177,10 @@ bool HttpClient::perform(Action action) {
     } else if (code != CURLE_OK) {
         errorCode_ = code;
         errorText_ = QString::fromLocal8Bit(errorBuffer_[0] ? errorBuffer_ : curl_easy_strerror(code));
+        // A certificate failure says so in words the user can act on.
+        if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CONNECT_ERROR ||
+            code == CURLE_SSL_CACERT_BADFILE)
+            errorText_ = tlsFailureText(code, errorText_);
     } else if (status_ >= 300) {
         errorCode_ = StatusErrorCode;
         errorText_ = QStringLiteral("151: %1 %2").arg(status_).arg(reason_).trimmed();

@@ -94,9 +94,9 @@ public:
     // (error 28). 0, the default, leaves the bound to the caller's timer.
     void setTimeout(int seconds) { timeout_ = seconds; }
     int timeout() const { return timeout_; }
-    // Certificates (PEM) that HTTPS servers are checked against instead of
-    // the system's; empty (the default): the system's. Verification itself
-    // is never turned off.
+    // Certificates (PEM) that HTTPS servers are checked against beside the
+    // system's store (POSTRIX_CA_FILE wins); empty (the default): the
+    // system's alone. Verification itself is never turned off.
     void setCaFile(const QString& path) { caFile_ = path; }
     QString caFile() const { return caFile_; }
 

@@ -5,6 +5,10 @@
 
 class RunHost;
 
+// The extra CA file of the program's settings ("CAFile"), which HTTPS sites
+// are checked against beside the system's store; empty when none is set.
+QString settingsCaFile(const QString& programDir);
+
 // The HTTP form submission of one site, over the main window's HTTP1 client
 // with the HTTPTimer time-out. The client's events write to the site's
 // report page, the run log and the Submit page only while SubmitByHttp runs,

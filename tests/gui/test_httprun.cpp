@@ -203,6 +203,37 @@ TEST_F(HttpRunTest, HashInGetDataReachesTheSite) {
     EXPECT_EQ(seen[1][u"body"].toString(), s("desc=C#%20editor"));
 }
 
+// HTTPS sites: one whose certificate the settings' "CAFile" vouches for is
+// posted; one whose certificate nobody vouches for fails with the cause on
+// its lines, and the run goes on.
+TEST_F(HttpRunTest, HttpsSitePostedAndABadCertificateNamed) {
+    QTemporaryDir trusted;
+    QTemporaryDir untrusted;
+    ServerProcess secure;
+    ServerProcess unknown;
+    ASSERT_TRUE(secure.start(s("http_server.py"), {logPath(), s("--tls"), trusted.path()})) << secure.error().toStdString();
+    ASSERT_TRUE(unknown.start(s("http_server.py"), {logDir.filePath(s("other.log")), s("--tls"), untrusted.path()}))
+        << unknown.error().toStdString();
+    writeSettings(QString(), s("80"), s("CAFile=") + trusted.filePath(s("cert.pem")) + s("\r\n"));
+    engine(s("Secure"), s("https://127.0.0.1:%1/ok").arg(secure.port()), "name=%APPNAME%");
+    engine(s("Unknown"), s("https://127.0.0.1:%1/ok").arg(unknown.port()), "name=%APPNAME%");
+    open();
+    submit();
+
+    const QStringList log = runLog();
+    ASSERT_EQ(log.size(), 3) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log[0], s("Completed HTTP Post to: Secure"));
+    EXPECT_TRUE(log[1].startsWith(s("ERROR: 127.0.0.1[60 - Server certificate not trusted"))) << log[1].toStdString();
+    EXPECT_TRUE(log[2].startsWith(s("Posting Error - Server certificate not trusted"))) << log[2].toStdString();
+    EXPECT_TRUE(log[2].endsWith(s("(Unknown)")));
+    EXPECT_TRUE(pageTexts(s("Unknown")).contains(log[2]));
+    const QList<QJsonObject> seen = requests();
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen[0][u"body"].toString(), s("name=PhotoTidy"));
+    EXPECT_EQ(page()->reports().SucceededCount, 1);
+    EXPECT_EQ(page()->reports().FailedCount, 1);
+}
+
 // A site that never stops answering: the run keeps the first megabyte of the
 // answer for the report, lists a bounded number of blocks, and the time-out
 // ends the post; the next site is posted.

@@ -455,6 +455,17 @@ TEST(HttpsClientTest, SpeaksHttp11SoThatRedirectsKeepTheirReason) {
     unchecked.setUrl(QStringLiteral("https://127.0.0.1:%1/ok").arg(server.port()));
     EXPECT_FALSE(unchecked.get()) << "a self-signed certificate is refused";
     EXPECT_EQ(unchecked.errorCode(), CURLE_PEER_FAILED_VERIFICATION);
+    EXPECT_TRUE(unchecked.errorText().startsWith(QLatin1String("Server certificate not trusted (")))
+        << unchecked.errorText().toStdString();
+
+    // The CA file of the environment wins over the one given.
+    HttpClient fromEnvironment;
+    fromEnvironment.setCaFile(dir.filePath(QStringLiteral("missing.pem")));
+    qputenv("POSTRIX_CA_FILE", QFile::encodeName(dir.filePath(QStringLiteral("cert.pem"))));
+    fromEnvironment.setUrl(QStringLiteral("https://127.0.0.1:%1/ok").arg(server.port()));
+    const bool trusted = fromEnvironment.get();
+    qunsetenv("POSTRIX_CA_FILE");
+    EXPECT_TRUE(trusted) << fromEnvironment.errorText().toStdString();
 }
 
 } // namespace
