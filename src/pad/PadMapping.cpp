@@ -98,6 +98,12 @@ bool isCompanyKey(const QString& key) {
     return keys.contains(key);
 }
 
+// "Postrix_APPINFO_VERSION": the section keeps a key apart from the
+// extension's own "Postrix_VERSION".
+QString extensionField(const QString& key) {
+    return ExtensionName + (isCompanyKey(key) ? QStringLiteral("_COMPANY_") : QStringLiteral("_APPINFO_")) + key;
+}
+
 const QStringList Platforms{s("Windows 3.1"), s("Windows 95"), s("Windows NT"), s("Windows 95 and NT")};
 const QStringList Statuses{s("Feature Limit Demo"), s("Time Limit Demo"), s("Public Domain"),
                            s("Freeware"),           s("Shareware"),       s("Beta")};
@@ -673,13 +679,13 @@ ImportResult importProfiles(const Element& root) {
     // edited elsewhere afterwards wins.
     for (const char* k : ExtensionKeys) {
         const QString key = QString::fromUtf8(k);
-        const Element* kept = extension->child(ExtensionName + QLatin1Char('_') + key);
+        const Element* kept = extension->child(extensionField(key));
         if (!kept || !kept->children.isEmpty())
             continue;
         const QString value = kept->text.trimmed();
         if (const QString refused = pageRefuses(key, value); !refused.isEmpty()) {
             result.notes << QStringLiteral("%1: the kept value \"%2\" was not used (%3).")
-                                .arg(ExtensionName + QLatin1Char('_') + key, value.left(60), refused);
+                                .arg(extensionField(key), value.left(60), refused);
             continue;
         }
         bool holds = std::any_of(std::begin(ExtensionOnlyKeys), std::end(ExtensionOnlyKeys),
@@ -844,8 +850,7 @@ ExportResult exportProfiles(const ProfileValues& values, const Element* kept, qi
     setValueAt(extension, ExtensionName + s("_FORM"), s("Y"));
     setValueAt(extension, ExtensionName + s("_VERSION"), s("1.0"));
     for (const char* key : ExtensionKeys)
-        setValueAt(extension, ExtensionName + QLatin1Char('_') + QString::fromUtf8(key),
-                   valueOf(values, QString::fromUtf8(key)));
+        setValueAt(extension, extensionField(QString::fromUtf8(key)), valueOf(values, QString::fromUtf8(key)));
     doc.children.append(extension);
 
     result.violations += validate(doc);

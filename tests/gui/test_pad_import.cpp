@@ -91,7 +91,6 @@ TEST_F(PadImportTest, ImportFillsThePagesAsTypedAndWritesNothingUntilSaved) {
         {"filename", "WidgetProSetup20"},
         {"version", "2.5.1"},
         {"year", "09"},
-        {"ldatel", ""},
         {"platforms", "Windows 95 and NT"},
         {"status", "Shareware"},
         {"installer", "Install/Uninstall"},
@@ -101,8 +100,7 @@ TEST_F(PadImportTest, ImportFillsThePagesAsTypedAndWritesNothingUntilSaved) {
         {"NotesToReviewer", "Faster start; new icons."},
     };
     for (const auto& [name, want] : fields)
-        if (std::string(name) != "ldatel")
-            EXPECT_EQ(field(name), s(want)) << name;
+        EXPECT_EQ(field(name), s(want)) << name;
     EXPECT_EQ(main()->AppInfoSheet->LongReleaseDate, s("4-Jul-2009"));
     EXPECT_FALSE(main()->model().CompanySaved);
     EXPECT_FALSE(main()->model().AppSaved);

@@ -367,6 +367,10 @@ TEST(PadExport, RoundTripGivesBackEveryPublishedField) {
         {"Program_Descriptions/English/Char_Desc_45", "Notes that grow like ferns, in forty-six"},
         {"Program_Descriptions/English/Char_Desc_2000", "Fern Notes keeps your notes.\nAll of them, for ever."},
         {"Web_Info/Download_URLs/Additional_Download_URL_1", "ftp://ftp.fern.example/fernnote.zip"},
+        // The extension's own version stays apart from the application's.
+        {"Postrix/Postrix_VERSION", "1.0"},
+        {"Postrix/Postrix_APPINFO_VERSION", "3.2"},
+        {"Postrix/Postrix_COMPANY_CTITLE", "Owner"},
     };
     for (const auto& [path, want] : pad)
         EXPECT_EQ(valueAt(exported.document, s(path)), s(want)) << path;
@@ -431,17 +435,18 @@ TEST(PadExport, MissingAndBrokenFieldsAreListedByName) {
 
 TEST(PadImport, KeptValuesThePageWouldRefuseAreLeftOut) {
     Element root = exportProfiles(fullProfile(), nullptr, -1).document;
-    setValueAt(root, s("Postrix/Postrix_8CHAR"), s("../etc"));
-    setValueAt(root, s("Postrix/Postrix_FILENAME"), s("a-file-name-far-too-long.zip"));
-    setValueAt(root, s("Postrix/Postrix_INSTSIZE32"), s("4 MB"));
-    setValueAt(root, s("Postrix/Postrix_DSTATUS"), s("Dealer"));
+    setValueAt(root, s("Postrix/Postrix_APPINFO_8CHAR"), s("../etc"));
+    setValueAt(root, s("Postrix/Postrix_APPINFO_FILENAME"), s("a-file-name-far-too-long.zip"));
+    setValueAt(root, s("Postrix/Postrix_APPINFO_INSTSIZE32"), s("4 MB"));
+    setValueAt(root, s("Postrix/Postrix_APPINFO_DSTATUS"), s("Dealer"));
     const ImportResult result = importProfiles(root);
     EXPECT_FALSE(result.values.app.contains(s("8CHAR")));
     EXPECT_FALSE(result.values.app.contains(s("INSTSIZE32")));
     EXPECT_EQ(result.values.app.value(s("FILENAME")), s("fernnote.zip")); // from the download URL
     EXPECT_EQ(result.values.app.value(s("DSTATUS")), s("Dealer"));
-    for (const char* note : {"Postrix_8CHAR: the kept value \"../etc\" was not used (not alpha-numeric)",
-                             "Postrix_FILENAME: the kept value", "Postrix_INSTSIZE32: the kept value \"4 MB\""})
+    for (const char* note :
+         {"Postrix_APPINFO_8CHAR: the kept value \"../etc\" was not used (not alpha-numeric)",
+          "Postrix_APPINFO_FILENAME: the kept value", "Postrix_APPINFO_INSTSIZE32: the kept value \"4 MB\""})
         EXPECT_TRUE(mentions(result.notes, note)) << note;
 }
 
