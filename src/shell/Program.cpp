@@ -3,6 +3,7 @@
 #include "TAboutBox.h"
 #include "TMainFrm.h"
 #include "TSplashFrm.h"
+#include "platform/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -49,7 +50,7 @@ bool Program::create(bool withSplash)
         }
         // The program folder itself (the folder of the executable on other systems).
         // Without it nothing could be loaded or saved: fail the start-up.
-        if (!QDir().mkpath(programDir_)) {
+        if (!platform::createProgramFolder(programDir_)) {
             qWarning("Postrix: cannot create the data folder %s", qPrintable(programDir_));
             return false;
         }

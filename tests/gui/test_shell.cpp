@@ -16,10 +16,12 @@
 #include "shell/TSplashFrm.h"
 #include "platform/FileOps.h"
 #include "platform/FileNames.h"
+#include "platform/ProgramFolder.h"
 #include "platform/TSiteEntryFrm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -31,6 +33,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -51,6 +54,32 @@ TEST_F(ShellTest, FirstStartCreatesTheFoldersAndOpensOnAnEmptyCompanyPage)
     EXPECT_TRUE(dialogs.calls.isEmpty());
     EXPECT_TRUE(w->model().GWide.SitesDir.endsWith(QLatin1String("/sites/")));
     EXPECT_EQ(w->model().GWide.UpdatesDir, dir.path() + QStringLiteral("sites/updates/"));
+}
+
+// The program folder holds passwords: made 0700 when the program makes it;
+// one that exists is left as its owner set it.
+TEST(ProgramFolder, CreatedForItsOwnerOnly)
+{
+    QTemporaryDir root;
+    const QString fresh = root.filePath(QStringLiteral("a/b/postrix/"));
+    ASSERT_TRUE(platform::createProgramFolder(fresh));
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                        QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileInfo made(fresh);
+    EXPECT_TRUE(made.isDir());
+    EXPECT_EQ(made.permissions() & others, QFileDevice::Permissions{});
+    EXPECT_TRUE(made.permissions().testFlags(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    const QString existing = root.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(existing));
+    const QFileDevice::Permissions mode = QFileInfo(existing).permissions();
+    EXPECT_TRUE(platform::createProgramFolder(existing));
+    EXPECT_EQ(QFileInfo(existing).permissions(), mode);
+
+    const QString file = root.filePath(QStringLiteral("file"));
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(platform::createProgramFolder(file + QStringLiteral("/")));
+    EXPECT_FALSE(platform::createProgramFolder(QString()));
 }
 
 TEST_F(ShellTest, OnlyTheMissingNestedFolderIsCreated)
