@@ -191,7 +191,12 @@ TEST(PadImport, PageLimitsAndKeyFiltersApplyWithALine) {
     bytes = replaced(bytes, "<Program_Release_Day>4<", "<Program_Release_Day>4th<");
     bytes = replaced(bytes, "<Program_Cost_Dollars>19.95<", "<Program_Cost_Dollars>$19.95<");
     bytes = replaced(bytes, "It finds them again in a second.", "It is 100% free of $ charges.");
+    bytes = replaced(bytes, "<Country>USA<", "<Country>Italien<");
+    bytes = replaced(bytes, "<City_Town>Springfield<", "<City_Town>\xE6\x9D\xB1\xE4\xBA\xAC<");
     const ImportResult result = importBytes(bytes);
+    EXPECT_EQ(value(result, "CCOUNTRY"), s("Italien"));
+    EXPECT_TRUE(mentions(result.notes, "Contact Country: \"Italien\" is no country name known here"));
+    EXPECT_TRUE(mentions(result.notes, "Contact City holds characters that the profile files cannot hold"));
     EXPECT_EQ(value(result, "FILENAME"), s("WidgetProSetup20"));
     EXPECT_TRUE(mentions(result.notes, "Application Filename: cut to 16 characters"));
     EXPECT_EQ(value(result, "SHORTDESC"), s("Widgets for every file that you keep and love"));
