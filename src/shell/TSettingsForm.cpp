@@ -112,14 +112,23 @@ TSettingsForm::TSettingsForm(Workspace& model, QWidget* parent) : QDialog(parent
     timeoutRow->addWidget(HTTPTimeOutSpin);
     timeoutRow->addStretch();
 
-    auto* pageLayout = new QVBoxLayout(page);
-    pageLayout->setSpacing(2);
-    pageLayout->addWidget(group("Your SMTP Server:", smtp));
-    pageLayout->addWidget(group("Your E-Mail Address:", emailedit));
-    pageLayout->addWidget(group("Your Name:", nameedit));
-    pageLayout->addWidget(group("Proxy Server (If any):", proxy));
-    pageLayout->addWidget(group("FTP Settings:", retries));
-    pageLayout->addWidget(group("HTTP Settings:", timeout));
+    // Two columns, mail on the left: the dialog stays within the size of the
+    // main window's client area (596 x 408) with the log-on fields added.
+    auto* mailColumn = new QVBoxLayout;
+    mailColumn->setSpacing(2);
+    mailColumn->addWidget(group("Your SMTP Server:", smtp));
+    mailColumn->addWidget(group("Your E-Mail Address:", emailedit));
+    mailColumn->addWidget(group("Your Name:", nameedit));
+    mailColumn->addStretch();
+    auto* otherColumn = new QVBoxLayout;
+    otherColumn->setSpacing(2);
+    otherColumn->addWidget(group("Proxy Server (If any):", proxy));
+    otherColumn->addWidget(group("FTP Settings:", retries));
+    otherColumn->addWidget(group("HTTP Settings:", timeout));
+    otherColumn->addStretch();
+    auto* pageLayout = new QHBoxLayout(page);
+    pageLayout->addLayout(mailColumn, 1);
+    pageLayout->addLayout(otherColumn, 1);
 
     OkBtn = new QPushButton(QStringLiteral("Ok"), this);
     OkBtn->setObjectName(QStringLiteral("OkBtn"));
@@ -136,7 +145,7 @@ TSettingsForm::TSettingsForm(Workspace& model, QWidget* parent) : QDialog(parent
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(MailSendingPageControl);
     layout->addLayout(buttons);
-    setFixedWidth(330);
+    setFixedWidth(580);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     FormCreate();

@@ -291,6 +291,19 @@ TEST_F(ShellTest, SettingsMailSecurityAndLogOn)
         EXPECT_EQ(form.SMTPPortSpin->maximum(), 65535);
         EXPECT_EQ(form.SMTPSecurityCombo->currentText(), QStringLiteral("None"));
         EXPECT_EQ(form.SMTPPasswordEdit->echoMode(), QLineEdit::Password);
+        // Every control visible within the size of the main window's client area.
+        form.show();
+        EXPECT_LE(form.width(), 596);
+        EXPECT_LE(form.height(), 408);
+        for (QWidget* control : std::initializer_list<QWidget*>{
+                 form.smtpedit, form.SMTPPortSpin, form.SMTPSecurityCombo, form.SMTPUserEdit, form.SMTPPasswordEdit,
+                 form.emailedit, form.nameedit, form.proxyedit, form.portedit, form.MaxRetrySpin,
+                 form.HTTPTimeOutSpin, form.OkBtn, form.CancelBtn}) {
+            EXPECT_TRUE(control->isVisible()) << qPrintable(control->objectName());
+            const QRect inForm(control->mapTo(&form, QPoint()), control->size());
+            EXPECT_TRUE(form.rect().contains(inForm)) << qPrintable(control->objectName());
+        }
+        form.hide();
         form.OkBtnClick();
         const QByteArray file = dir.read(QStringLiteral("settings.dat"));
         EXPECT_FALSE(file.contains("SMTPPort")) << "nothing new set, nothing new written: " << file.constData();
