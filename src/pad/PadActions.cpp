@@ -10,6 +10,7 @@
 #include "platform/TextFile.h"
 #include "profiles/AppInfoPage.h"
 #include "profiles/CompanyInfoPage.h"
+#include "profiles/PageSupport.h"
 #include "profiles/ProfileRules.h"
 
 #include <QFileInfo>
@@ -100,9 +101,7 @@ QString refusedName(const QString& name, platform::files::NameKind kind, const c
     return reason;
 }
 
-} // namespace
-
-void importPadFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& app, QWidget* parent) {
+void importFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& app, QWidget* parent) {
     // A run reads the pages while it sends them.
     if (model.Posting)
         return;
@@ -211,7 +210,7 @@ void importPadFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& ap
     model.AppSaved = false;
 }
 
-void exportPadFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& app) {
+void exportFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& app) {
     platform::Dialogs& dialogs = model.dialogs();
     const QString appName = app.appName();
     if (appName.isEmpty() || company.companyName().isEmpty()) {
@@ -254,6 +253,17 @@ void exportPadFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& ap
     }
     if (!lines.isEmpty())
         dialogs.message(QStringLiteral("%1 was written.\n\n%2").arg(path, lines.join(QLatin1Char('\n'))));
+}
+
+} // namespace
+
+// A file that cannot be written is told in the error box, as for the other handlers.
+void importPadFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& app, QWidget* parent) {
+    profiles::runHandler(model.dialogs(), [&] { importFile(model, company, app, parent); });
+}
+
+void exportPadFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& app) {
+    profiles::runHandler(model.dialogs(), [&] { exportFile(model, company, app); });
 }
 
 } // namespace pad

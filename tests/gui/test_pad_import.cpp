@@ -220,6 +220,14 @@ TEST_F(PadImportTest, AnExportImportsBackIntoAFreshProgramFolder) {
     EXPECT_TRUE(dialogs.calls.last().text.contains(s("Program_Category_Class, Keywords, Application_XML_File_URL")))
         << dialogs.calls.last().text.toStdString();
     const QByteArray bytes = dir.read(s("fern.xml"));
+
+    // A folder where the file should go: the error box, nothing else written.
+    dir.write(s("taken/x"), "x");
+    dialogs.files.enqueue(dir.file(s("taken")));
+    main()->Mnu_ExportPAD->trigger();
+    EXPECT_EQ(dialogs.calls.last().kind, s("exception"));
+    EXPECT_TRUE(dialogs.calls.last().text.startsWith(s("Unable to write to")))
+        << dialogs.calls.last().text.toStdString();
     EXPECT_TRUE(bytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     EXPECT_TRUE(dir.exists(s("data/Fern Notes.pad.xml")));
     EXPECT_FALSE(bytes.contains("BHSID") || bytes.contains("99<"));
