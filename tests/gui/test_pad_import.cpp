@@ -50,10 +50,14 @@ protected:
             return int(accept ? QDialog::Accepted : QDialog::Rejected);
         };
     }
-    void importFile(const QByteArray& bytes) {
+    // From the File menu, or by the named button of the App Info page's rows.
+    void importFile(const QByteArray& bytes, const char* button = nullptr) {
         dir.write(s("in/widget.xml"), bytes);
         dialogs.files.enqueue(dir.file(s("in/widget.xml")));
-        main()->Mnu_ImportPAD->trigger();
+        if (button)
+            find<QPushButton>(button)->click();
+        else
+            main()->Mnu_ImportPAD->trigger();
     }
     QString field(const char* name) const { return shown(find<QWidget>(name)); }
     QStringList callsOf(const char* kind) const {
@@ -157,8 +161,9 @@ TEST_F(PadImportTest, AnExistingApplicationIsReplacedOnlyAfterYes) {
 TEST_F(PadImportTest, ABrokenFileOrACancelledSummaryChangesNothing) {
     start();
     answerSummary(false);
-    importFile(padsamples::complete311()); // summary cancelled
+    importFile(padsamples::complete311(), "ImportPadBtn3"); // summary cancelled
     EXPECT_EQ(summaries.size(), 1);
+    EXPECT_EQ(callsOf("openFile"), QStringList{s("xml")});
     importFile("<XML_DIZ_INFO>\n<Company_Info>\n<Company_Name>Acme</Company_Info>\n</XML_DIZ_INFO>\n");
     EXPECT_EQ(summaries.size(), 1); // no summary for a broken file
     const QStringList errors = callsOf("errorMessage");
