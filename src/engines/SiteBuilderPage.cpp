@@ -570,11 +570,10 @@ void TSiteBuilderPage::applyEnablingRules() {
     EB_UpdateSubmissionMemo->setEnabled(http);
 
     const bool ftp = EB_UseFTPUploadChk->isChecked();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{EB_UseZipFileChk, EB_Use8x3FileName, EB_FTPServerEdit, EB_LoginNameEdit,
-                                         EB_RemotePathEdit, EB_LoginPasswordEdit, EB_AddFileToUploadChk,
-                                         EB_IncludeInZipChk, EB_AddedTextBoth, EB_FileName, EB_FileScriptMemo,
-                                         EB_FtpTlsChk})
+    for (QWidget* w : std::initializer_list<QWidget*>{EB_UseZipFileChk, EB_Use8x3FileName, EB_FTPServerEdit,
+                                                      EB_LoginNameEdit, EB_RemotePathEdit, EB_LoginPasswordEdit,
+                                                      EB_AddFileToUploadChk, EB_IncludeInZipChk, EB_AddedTextBoth,
+                                                      EB_FileName, EB_FileScriptMemo, EB_FtpTlsChk})
         w->setEnabled(ftp);
 
     const bool mail = EB_UseEmail->isChecked();

@@ -40,7 +40,9 @@ void readSeven(const QString& path, Settings& s)
 QString unstorableReason(const QString& what, const QString& value)
 {
     if (value.size() > platform::IniFile::MaxValueLength - 2)
-        return QStringLiteral("The %1 is longer than %2 characters").arg(what).arg(platform::IniFile::MaxValueLength - 2);
+        return QStringLiteral("The %1 is longer than %2 characters")
+            .arg(what)
+            .arg(platform::IniFile::MaxValueLength - 2);
     if (platform::text::fromCp1252(platform::text::toCp1252(value)) != value)
         return QStringLiteral("The %1 holds a character that the settings file cannot store").arg(what);
     for (QChar c : value)

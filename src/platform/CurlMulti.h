@@ -137,9 +137,7 @@ private:
 // store, plus an extra CA file for private servers (and the tests).
 // POSTRIX_CA_FILE, when set and not empty, wins over the configured file.
 QString effectiveCaFile(const QString& configured);
-// Sets peer and host name verification on and the trust above on an easy
-// handle. caFile must outlive the transfer (libcurl copies strings, but keep
-// it simple for callers).
+// Turns peer and host name verification on (libcurl copies the strings).
 void applyTrust(CURL* easy, const QString& configuredCaFile);
 // A text the user can act on for libcurl's TLS and connection failures;
 // empty for other codes.

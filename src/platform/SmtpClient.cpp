@@ -181,10 +181,10 @@ bool SmtpClient::send() {
         return fail(QStringLiteral("Invalid SMTP server: %1").arg(printable(server_)));
     const bool implicitTls = security_ == SmtpSecurity::SslTls;
     const int port = port_ > 0 ? port_ : address.port > 0 ? address.port : implicitTls ? 465 : 25;
-    const QByteArray url = (implicitTls ? "smtps://" : "smtp://") +
-                           (address.host.contains(QLatin1Char(':')) ? '[' + address.host.toUtf8() + ']'
-                                                                    : address.host.toUtf8()) +
-                           ':' + QByteArray::number(port);
+    const QByteArray url =
+        (implicitTls ? "smtps://" : "smtp://") +
+        (address.host.contains(QLatin1Char(':')) ? '[' + address.host.toUtf8() + ']' : address.host.toUtf8()) + ':' +
+        QByteArray::number(port);
     const bool authenticate = !userName_.isEmpty();
     if (authenticate && (!credentialSafe(userName_) || !credentialSafe(password_)))
         return fail(QStringLiteral("The SMTP user name or password holds a line break, which cannot be sent"));

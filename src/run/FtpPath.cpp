@@ -3,11 +3,11 @@
 #include "RunHost.h"
 #include "TftpForm1.h"
 #include "engines/EngineFiles.h"
-#include "platform/FileError.h"
-#include "platform/FileOps.h"
-#include "platform/FileNames.h"
-#include "platform/TextFile.h"
 #include "model/Settings.h"
+#include "platform/FileError.h"
+#include "platform/FileNames.h"
+#include "platform/FileOps.h"
+#include "platform/TextFile.h"
 
 #include <QComboBox>
 #include <QDir>

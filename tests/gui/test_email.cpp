@@ -708,7 +708,9 @@ struct SecureRunCase {
     bool caFromEnvironment; // else the settings key "CAFile"
 };
 
-void PrintTo(const SecureRunCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const SecureRunCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class EmailSecureRunTest : public EmailRunTest, public ::testing::WithParamInterface<SecureRunCase> {};
 
@@ -716,12 +718,13 @@ TEST_P(EmailSecureRunTest, MessageAndCopyDelivered) {
     const SecureRunCase& c = GetParam();
     QTemporaryDir certs;
     const QString caFile = certs.filePath(QStringLiteral("ca.pem"));
-    startServer({QStringLiteral("--tls=") + certs.path(), QLatin1String(c.serverMode),
-                 QStringLiteral("--auth=") + RunUser + QLatin1Char(':') + RunPassword},
-                QStringLiteral("SMTPSecurity=%1\r\nSMTPUser=%2\r\nSMTPPassword=%3\r\n%4")
-                    .arg(c.security)
-                    .arg(RunUser, RunPassword,
-                         c.caFromEnvironment ? QString() : QStringLiteral("CAFile=") + caFile + QStringLiteral("\r\n")));
+    startServer(
+        {QStringLiteral("--tls=") + certs.path(), QLatin1String(c.serverMode),
+         QStringLiteral("--auth=") + RunUser + QLatin1Char(':') + RunPassword},
+        QStringLiteral("SMTPSecurity=%1\r\nSMTPUser=%2\r\nSMTPPassword=%3\r\n%4")
+            .arg(c.security)
+            .arg(RunUser, RunPassword,
+                 c.caFromEnvironment ? QString() : QStringLiteral("CAFile=") + caFile + QStringLiteral("\r\n")));
     if (c.caFromEnvironment)
         qputenv("POSTRIX_CA_FILE", QFile::encodeName(caFile));
     emailEngine(QStringLiteral("Alpha"), QStringLiteral("submit@alpha.example"));
@@ -730,7 +733,8 @@ TEST_P(EmailSecureRunTest, MessageAndCopyDelivered) {
     qunsetenv("POSTRIX_CA_FILE");
 
     const QStringList log = runLog();
-    EXPECT_TRUE(log.contains(QStringLiteral("Alpha E-Mailed Information."))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("Alpha E-Mailed Information.")))
+        << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(log.contains(Contact + QStringLiteral(" E-Mailed Copy.")));
     ASSERT_EQ(stored().size(), 2);
     for (const QString& name : stored()) {
@@ -756,7 +760,9 @@ struct RefusedRunCase {
     const char* error;
 };
 
-void PrintTo(const RefusedRunCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const RefusedRunCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class EmailRefusedRunTest : public EmailRunTest, public ::testing::WithParamInterface<RefusedRunCase> {};
 
@@ -777,18 +783,18 @@ TEST_P(EmailRefusedRunTest, CauseIsNamedOnTheSitesLines) {
     EXPECT_TRUE(log.contains(QStringLiteral("Alpha EMail ERROR!!!")));
     const QStringList lines = pageTexts(QStringLiteral("Alpha"));
     const QString expected = QStringLiteral("ERROR -> ") + QLatin1String(c.error);
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [&expected](const QString& line) { return line.startsWith(expected); }))
-        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&expected](const QString& line) {
+        return line.startsWith(expected);
+    })) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(page().reports().FailedCount, 1);
     EXPECT_TRUE(stored().isEmpty());
     EXPECT_EQ(filesHolding(dir.path(), RunPassword), QStringList{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, EmailRefusedRunTest,
-    ::testing::Values(RefusedRunCase{"WrongPassword", true, true, "Authentication refused by the server"},
-                      RefusedRunCase{"UnknownCa", false, false, "Server certificate not trusted"}),
-    [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Causes, EmailRefusedRunTest,
+                         ::testing::Values(RefusedRunCase{"WrongPassword", true, true,
+                                                          "Authentication refused by the server"},
+                                           RefusedRunCase{"UnknownCa", false, false, "Server certificate not trusted"}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 } // namespace

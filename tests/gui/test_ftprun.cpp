@@ -248,10 +248,10 @@ TEST_F(FtpRunTest, SitesAreUploadedReportedAndBooked) {
 TEST_F(FtpRunTest, FtpsUploadWhenTheEngineAsksForTls) {
     QTemporaryDir certs;
     startFtp({s("--tls=") + certs.path()});
-    dir.write(s("settings.dat"), platform::text::toCp1252(
-                                     s("[SETTINGS]\r\nSMTP=127.0.0.1:1\r\nEMAIL=ann@acme.example\r\nNAME=Ann\r\n"
-                                       "PROXY=\r\nPORT=80\r\nFTPRetries=0\r\nHTTPTimeOut=10\r\nCAFile=") +
-                                     certs.filePath(s("ca.pem")) + s("\r\n")));
+    dir.write(s("settings.dat"),
+              platform::text::toCp1252(s("[SETTINGS]\r\nSMTP=127.0.0.1:1\r\nEMAIL=ann@acme.example\r\nNAME=Ann\r\n"
+                                         "PROXY=\r\nPORT=80\r\nFTPRetries=0\r\nHTTPTimeOut=10\r\nCAFile=") +
+                                       certs.filePath(s("ca.pem")) + s("\r\n")));
     ftpEngine(s("Secure"), s("FTP_TLS=1\r\n"));
     ftpEngine(s("Plain"));
     open();

@@ -211,7 +211,8 @@ TEST_F(HttpRunTest, HttpsSitePostedAndABadCertificateNamed) {
     QTemporaryDir untrusted;
     ServerProcess secure;
     ServerProcess unknown;
-    ASSERT_TRUE(secure.start(s("http_server.py"), {logPath(), s("--tls"), trusted.path()})) << secure.error().toStdString();
+    ASSERT_TRUE(secure.start(s("http_server.py"), {logPath(), s("--tls"), trusted.path()}))
+        << secure.error().toStdString();
     ASSERT_TRUE(unknown.start(s("http_server.py"), {logDir.filePath(s("other.log")), s("--tls"), untrusted.path()}))
         << unknown.error().toStdString();
     writeSettings(QString(), s("80"), s("CAFile=") + trusted.filePath(s("cert.pem")) + s("\r\n"));

@@ -227,8 +227,8 @@ TEST_F(EngineFiles, FtpTlsKeyIsWrittenOnceSetAndReadBack) {
 // A settings file with an FTP password is kept from other users; one without
 // keeps the mode it had.
 TEST_F(EngineFiles, SettingsFileWithAnFtpPasswordIsPrivate) {
-    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                        QFileDevice::WriteOther;
+    const auto others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     const auto mode = [this](const char* site) {
         return QFileInfo(dir.file(s("sites/") + s(site) + s(".ini"))).permissions();
     };

@@ -128,8 +128,7 @@ TEST(SettingsFile, CredentialsTheFileCannotHoldAreNamed) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
-        EXPECT_EQ(settings_file::unstorableReason(QStringLiteral("SMTP password"), c.value),
-                  QLatin1String(c.reason));
+        EXPECT_EQ(settings_file::unstorableReason(QStringLiteral("SMTP password"), c.value), QLatin1String(c.reason));
     }
 }
 
