@@ -98,7 +98,7 @@ int effectiveSmtpPort(const Settings& s)
         if (ok && port >= 1 && port <= 65535)
             return port;
     }
-    return DefaultSmtpPort;
+    return defaultSmtpPort(s.SMTPSecurity);
 }
 
 void readAll(const QString& path, Settings& s)

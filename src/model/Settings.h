@@ -49,9 +49,11 @@ QString unstorableReason(const QString& what, const QString& value);
 // Every write of the file leaves it to its owner (0600): it may hold a password.
 void writeMail(const QString& path, const Settings& settings);
 // The port the dialog shows and the mail goes to: SMTPPort when set, else
-// the port of "SMTP" given as host:port, else 25.
+// the port of "SMTP" given as host:port, else the default of the security.
 int effectiveSmtpPort(const Settings& settings);
 inline constexpr int DefaultSmtpPort = 25;
+inline constexpr int DefaultSmtpsPort = 465; // SSL/TLS from the first byte
+inline int defaultSmtpPort(int security) { return security == 2 ? DefaultSmtpsPort : DefaultSmtpPort; }
 
 // Also reads "UseGridLines" (default off).
 void readAll(const QString& path, Settings& settings);

@@ -69,6 +69,14 @@ TSettingsForm::TSettingsForm(Workspace& model, QWidget* parent) : QDialog(parent
     SMTPUserEdit = edit(page, "SMTPUserEdit");
     SMTPPasswordEdit = edit(page, "SMTPPasswordEdit");
     SMTPPasswordEdit->setEchoMode(QLineEdit::Password);
+    // The port follows the security while it is the other choice's default.
+    connect(SMTPSecurityCombo, &QComboBox::currentIndexChanged, this, [this](int security) {
+        const int port = SMTPPortSpin->value();
+        if (security == 2 && port == settings_file::DefaultSmtpPort)
+            SMTPPortSpin->setValue(settings_file::DefaultSmtpsPort);
+        else if (security != 2 && port == settings_file::DefaultSmtpsPort)
+            SMTPPortSpin->setValue(settings_file::DefaultSmtpPort);
+    });
     emailedit = edit(page, "emailedit");
     nameedit = edit(page, "nameedit");
     proxyedit = edit(page, "proxyedit");
@@ -165,8 +173,8 @@ void TSettingsForm::FormCreate()
     MaxRetrySpin->setValue(s.FTPRetries);     // the spin clamps to 0..50
     HTTPTimeOutSpin->setValue(s.HTTPTimeOut);  // and to 10..60
     settings_file::readMail(model_.settingsPath(), s);
-    SMTPPortSpin->setValue(settings_file::effectiveSmtpPort(s));
     SMTPSecurityCombo->setCurrentIndex(s.SMTPSecurity);
+    SMTPPortSpin->setValue(settings_file::effectiveSmtpPort(s));
     SMTPUserEdit->setText(s.SMTPUser);
     SMTPPasswordEdit->setText(s.SMTPPassword);
 }

@@ -310,6 +310,18 @@ TEST_F(ShellTest, SettingsMailSecurityAndLogOn)
         EXPECT_FALSE(file.contains("SMTPPassword"));
     }
     {
+        // SSL/TLS moves the default port along, and back.
+        TSettingsForm form(w->model(), w);
+        form.SMTPPortSpin->setValue(25);
+        form.SMTPSecurityCombo->setCurrentIndex(2);
+        EXPECT_EQ(form.SMTPPortSpin->value(), 465);
+        form.SMTPSecurityCombo->setCurrentIndex(1);
+        EXPECT_EQ(form.SMTPPortSpin->value(), 25);
+        form.SMTPPortSpin->setValue(2525);
+        form.SMTPSecurityCombo->setCurrentIndex(2);
+        EXPECT_EQ(form.SMTPPortSpin->value(), 2525) << "a port of the user's own stays";
+    }
+    {
         TSettingsForm form(w->model(), w);
         form.SMTPPortSpin->setValue(587);
         form.SMTPSecurityCombo->setCurrentIndex(1);

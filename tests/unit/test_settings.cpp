@@ -63,7 +63,8 @@ TEST(SettingsFile, MailPortAndSecurityFromTheFile) {
         {"SMTP=mail.example.org:2525\r\nSMTPPort=587\r\nSMTPSecurity=1\r\n", 587, 1},
         {"SMTP=[::1]:2526\r\n", 2526, 0},
         {"SMTP=::1\r\n", 25, 0},
-        {"SMTP=mail.example.org:99999\r\nSMTPPort=0\r\nSMTPSecurity=2\r\n", 25, 2},
+        {"SMTP=mail.example.org:99999\r\nSMTPPort=0\r\nSMTPSecurity=2\r\n", 465, 2},
+        {"SMTP=mail.example.org:2525\r\nSMTPSecurity=2\r\n", 2525, 2},
         {"SMTP=mail.example.org\r\nSMTPPort=70000\r\nSMTPSecurity=3\r\n", 25, 0},
         {"SMTP=mail.example.org\r\nSMTPPort=abc\r\nSMTPSecurity=-1\r\n", 25, 0},
     };
