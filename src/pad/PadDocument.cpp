@@ -58,11 +58,33 @@ QString decodeCp1252(const QByteArray& bytes) {
     return QString::fromLatin1(bytes);
 }
 
+// Whether the "&" at `at` starts a character or entity reference ("&#38;",
+// "&#x26;", "&amp;"). A plain scan: a regular expression matched at each
+// "&" of a large file takes minutes.
+bool startsReference(const QString& text, qsizetype at) {
+    qsizetype i = at + 1;
+    const qsizetype end = std::min(text.size(), at + 64);
+    auto isDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    auto isHex = [&](QChar c) { return isDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); };
+    auto isNameStart = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_'; };
+    qsizetype first = i;
+    if (i < end && text[i] == u'#') {
+        const bool hex = i + 1 < end && text[i + 1] == u'x';
+        i += hex ? 2 : 1;
+        first = i;
+        while (i < end && (hex ? isHex(text[i]) : isDigit(text[i])))
+            ++i;
+    } else if (i < end && isNameStart(text[i])) {
+        while (i < end && (isNameStart(text[i]) || isDigit(text[i]) || text[i] == u'.' || text[i] == u'-'))
+            ++i;
+    }
+    return i > first && i < end && text[i] == u';';
+}
+
 // A "&" that starts no character or entity reference becomes "&amp;": published
 // files often carry "Security & Privacy" unescaped. Comments and CDATA stay as
 // they are. Returns how many were mended.
 int escapeBareAmpersands(QString& text) {
-    static const QRegularExpression reference(QStringLiteral("\\G&(#[0-9]+|#x[0-9A-Fa-f]+|[A-Za-z_][A-Za-z0-9._-]*);"));
     QString out;
     out.reserve(text.size());
     int mended = 0;
@@ -79,7 +101,7 @@ int escapeBareAmpersands(QString& text) {
             const qsizetype stop = end < 0 ? text.size() : end + 3;
             out += QStringView(text).mid(i, stop - i);
             i = stop;
-        } else if (c == u'&' && !reference.match(text, i).hasMatch()) {
+        } else if (c == u'&' && !startsReference(text, i)) {
             out += QStringLiteral("&amp;");
             ++mended;
             ++i;

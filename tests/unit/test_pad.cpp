@@ -217,13 +217,15 @@ TEST(PadRead, LenientFaultsAreReadAndNamed) {
     QByteArray bytes = padsamples::complete311();
     bytes = replaced(bytes, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "");
     bytes = replaced(bytes, "File &amp; Disk", "Security & Privacy");
+    bytes = replaced(bytes, "12 Main Street", "12&#x20;Main&#32;Street &amp; Co");
     bytes = replaced(bytes, "<City_Town>Springfield", "<City_Town>M\xFCnchen \x80");
     const ReadResult read = readPad(bytes);
     ASSERT_TRUE(read.ok) << read.error.toStdString();
     EXPECT_EQ(valueAt(read.root, s("Program_Info/Program_Category_Class")),
               s("Utilities::Security & Privacy Management"));
     EXPECT_EQ(valueAt(read.root, s("Company_Info/City_Town")), QString::fromUtf8("M\u00fcnchen \u20ac"));
-    EXPECT_TRUE(mentions(read.lenient, "bare \"&\""));
+    EXPECT_EQ(valueAt(read.root, s("Company_Info/Address_1")), s("12 Main Street & Co"));
+    EXPECT_TRUE(mentions(read.lenient, "1 bare \"&\""));
     EXPECT_TRUE(mentions(read.lenient, "read as Windows-1252"));
 
     // Declared Windows-1252 is honoured without a word; names are matched ignoring case.
@@ -274,6 +276,24 @@ TEST(PadRead, BadFilesGiveAClearErrorQuickly) {
         EXPECT_FALSE(read.ok) << c.what;
         EXPECT_TRUE(read.error.contains(s(c.error))) << c.what << ": " << read.error.toStdString();
         EXPECT_LT(timer.elapsed(), 2000) << c.what;
+    }
+}
+
+TEST(PadRead, AFileJustWithinTheBoundIsReadInBoundedTime) {
+    // Many elements, or a bare "&" at every other character.
+    QByteArray elements = "<XML_DIZ_INFO>";
+    while (elements.size() < MaxFileBytes - 100)
+        elements += "<a/>";
+    QByteArray ampersands = "<XML_DIZ_INFO><a>";
+    while (ampersands.size() < MaxFileBytes - 100)
+        ampersands += "& ";
+    for (const QByteArray& bytes : {elements + "</XML_DIZ_INFO>", ampersands + "</a></XML_DIZ_INFO>"}) {
+        QElapsedTimer timer;
+        timer.start();
+        const ReadResult read = readPad(bytes);
+        EXPECT_TRUE(read.ok) << read.error.toStdString();
+        importProfiles(read.root);
+        EXPECT_LT(timer.elapsed(), 10000);
     }
 }
 
