@@ -162,8 +162,12 @@ void importFile(Workspace& model, TCompanyInfoPage& company, TAppInfoPage& app, 
         lines << QString()
               << QStringLiteral("Not used by the profiles (kept in %1 when the application is saved):")
                      .arg(app.padSidePath(appName).section(QLatin1Char('/'), -1));
-        for (const QString& field : imported.unused)
+        // A file may hold many thousands: the summary stays readable.
+        constexpr qsizetype MaxListed = 200;
+        for (const QString& field : imported.unused.mid(0, MaxListed))
             lines << QStringLiteral("  ") + field;
+        if (imported.unused.size() > MaxListed)
+            lines << QStringLiteral("  ... and %1 more").arg(imported.unused.size() - MaxListed);
     }
     TPadImportFrm summary(QStringLiteral("%1 will fill the pages as below. Nothing is saved until you save the "
                                          "company and the application.")
