@@ -212,6 +212,7 @@ ReadResult readPad(const QByteArray& input) {
     QXmlStreamReader xml(text);
     QList<Element*> open;
     bool rootSeen = false;
+    int elements = 0;
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
@@ -223,6 +224,11 @@ ReadResult readPad(const QByteArray& input) {
             return failure(
                 QStringLiteral("Line %1: the entity \"%2\" is not allowed.").arg(xml.lineNumber()).arg(xml.name()));
         case QXmlStreamReader::StartElement:
+            if (++elements > MaxElements)
+                return failure(QStringLiteral("Line %1: the file holds more than %2 elements, which a PAD file never "
+                                              "does.")
+                                   .arg(xml.lineNumber())
+                                   .arg(MaxElements));
             if (open.isEmpty()) {
                 if (xml.name() != RootName)
                     return failure(QStringLiteral("The file is not a PAD file: its root element is <%1>, not <%2>.")

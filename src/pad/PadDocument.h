@@ -24,6 +24,8 @@ struct Element {
 constexpr qint64 MaxFileBytes = 2 * 1024 * 1024;
 // PAD nests four levels below its root; extensions add a few more.
 constexpr int MaxDepth = 32;
+// A PAD file has a few hundred elements; every lookup by name scans its siblings.
+constexpr int MaxElements = 10000;
 
 struct ReadResult {
     bool ok = false;

@@ -355,7 +355,8 @@ private:
     QStringList used_;
 };
 
-ImportResult importWithoutExtension(const Element& root) {
+// listUnused: also list the fields no profile field takes (not needed for a trial).
+ImportResult importWithoutExtension(const Element& root, bool listUnused) {
     Importer in(root);
     QStringList& notes = in.notes;
 
@@ -497,10 +498,12 @@ ImportResult importWithoutExtension(const Element& root) {
     in.checkText(s("Special Requirements"), requirements);
     in.result.hasSpecReq = true;
 
-    in.normaliseUsed();
-    for (const Element& child : root.children)
-        if (child.name != ExtensionName)
-            in.collectUnused(child, child.name);
+    if (listUnused) {
+        in.normaliseUsed();
+        for (const Element& child : root.children)
+            if (child.name != ExtensionName)
+                in.collectUnused(child, child.name);
+    }
     in.result.notes = notes;
     return in.result;
 }
@@ -670,7 +673,7 @@ QString countryCode(const QString& name) {
 }
 
 ImportResult importProfiles(const Element& root) {
-    ImportResult result = importWithoutExtension(root);
+    ImportResult result = importWithoutExtension(root, true);
     const Element* extension = root.child(ExtensionName);
     if (!extension)
         return result;
@@ -694,7 +697,7 @@ ImportResult importProfiles(const Element& root) {
             ProfileValues trial = result.values;
             setValueOf(trial, key, value);
             const ExportResult again = exportProfiles(trial, &root, -1);
-            holds = valueOf(importWithoutExtension(again.document).values, key) == valueOf(result.values, key);
+            holds = valueOf(importWithoutExtension(again.document, false).values, key) == valueOf(result.values, key);
         }
         if (holds)
             setValueOf(result.values, key, value);

@@ -279,22 +279,23 @@ TEST(PadRead, BadFilesGiveAClearErrorQuickly) {
     }
 }
 
-TEST(PadRead, AFileJustWithinTheBoundIsReadInBoundedTime) {
-    // Many elements, or a bare "&" at every other character.
-    QByteArray elements = "<XML_DIZ_INFO>";
-    while (elements.size() < MaxFileBytes - 100)
-        elements += "<a/>";
+TEST(PadRead, AFileJustWithinTheSizeBoundIsReadOrRefusedInBoundedTime) {
+    // A bare "&" at every other character is read; many elements are refused.
     QByteArray ampersands = "<XML_DIZ_INFO><a>";
     while (ampersands.size() < MaxFileBytes - 100)
         ampersands += "& ";
-    for (const QByteArray& bytes : {elements + "</XML_DIZ_INFO>", ampersands + "</a></XML_DIZ_INFO>"}) {
-        QElapsedTimer timer;
-        timer.start();
-        const ReadResult read = readPad(bytes);
-        EXPECT_TRUE(read.ok) << read.error.toStdString();
-        importProfiles(read.root);
-        EXPECT_LT(timer.elapsed(), 10000);
-    }
+    QByteArray elements = "<XML_DIZ_INFO>";
+    while (elements.size() < MaxFileBytes - 100)
+        elements += "<a/>";
+    QElapsedTimer timer;
+    timer.start();
+    const ReadResult read = readPad(ampersands + "</a></XML_DIZ_INFO>");
+    EXPECT_TRUE(read.ok) << read.error.toStdString();
+    importProfiles(read.root);
+    const ReadResult many = readPad(elements + "</XML_DIZ_INFO>");
+    EXPECT_FALSE(many.ok);
+    EXPECT_TRUE(many.error.contains(s("more than 10000 elements"))) << many.error.toStdString();
+    EXPECT_LT(timer.elapsed(), 10000);
 }
 
 TEST(PadRead, AHundredMegabyteFileIsRefusedUnread) {
