@@ -320,6 +320,7 @@ void TSiteBuilderPage::createBottom() {
     EB_UpdateSiteBtn = button(GroupBox3, "EB_UpdateSiteBtn", "Save Site", 312, 17, 84);
     EB_DeleteSiteBtn = button(GroupBox3, "EB_DeleteSiteBtn", "Delete Site", 400, 17, 84);
     ContributeBtn = button(GroupBox3, "ContributeBtn", "Contribute!", 488, 17, 86);
+    ContributeBtn->setToolTip(QStringLiteral("Click to contribute this site to Vantorel's Postrix sites."));
     ContributeBtn->hide();
 }
 

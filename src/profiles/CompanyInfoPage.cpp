@@ -75,6 +75,8 @@ TCompanyInfoPage::TCompanyInfoPage(Workspace& main, QWidget* parent) : QWidget(p
     DeleteCompanyBtn = button("DeleteCompanyBtn", "Delete Company", 41, &TCompanyInfoPage::DeleteCompany);
     SaveCompanyBtn = button("SaveCompanyBtn", "Save Company", 73, &TCompanyInfoPage::SaveCompany);
     BHSIDBtn = button("BHSIDBtn", "BHS ID#", 145, nullptr);
+    BHSIDBtn->setToolTip(QStringLiteral("Click to browse/create a Beverly Hills Software account.  This is required "
+                                        "for all submissions to the Beverly Hills Software 32 bit download center."));
 }
 
 QLineEdit* TCompanyInfoPage::addField(const char* name, const char* key, const char* caption) {

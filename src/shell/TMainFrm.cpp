@@ -5,6 +5,8 @@
 #include "TSettingsForm.h"
 #include "model/HelpFile.h"
 #include "model/Services.h"
+#include "online/TBHSFrm.h"
+#include "online/TContributeFrm.h"
 #include "online/Tgeteng.h"
 #include "pad/PadActions.h"
 #include "engines/SiteBuilderPage.h"
@@ -27,9 +29,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QTabWidget>
@@ -210,6 +214,21 @@ void TMainFrm::wirePages()
         return SubmitSheet->verifySubmission(stats);
     };
     SitesSheet->TallyShown = [this](int totalToPost) { SubmitSheet->showTally(totalToPost); };
+
+    // The online services reached from the pages.
+    connect(CompanyInfoSheet->BHSIDBtn, &QPushButton::clicked, this, [this] { online::BHSIDBtnClick(*model_, this); });
+    const auto contribute = [this] {
+        // Unsaved edits of the engine are saved first, as Save Site does.
+        if (online::ContributeBtnClick(*model_, SiteBuilderSheet->EB_SiteNameCombo->currentText(),
+                                       [this] { SiteBuilderSheet->EB_UpdateSiteBtnClick(); }, this))
+            SiteBuilderSheet->ContributeBtn->hide();
+    };
+    connect(SiteBuilderSheet->ContributeBtn, &QPushButton::clicked, this, contribute);
+    auto* Mnu_Contribute = new QAction(QStringLiteral("Contribute Site To Vantorel"), SiteBuilderSheet->GroupBox3);
+    Mnu_Contribute->setObjectName(QStringLiteral("Mnu_Contribute"));
+    SiteBuilderSheet->GroupBox3->setContextMenuPolicy(Qt::ActionsContextMenu);
+    SiteBuilderSheet->GroupBox3->addAction(Mnu_Contribute);
+    connect(Mnu_Contribute, &QAction::triggered, this, contribute);
 }
 
 void TMainFrm::postingChanged(bool posting)
@@ -455,7 +474,7 @@ void TMainFrm::VantorelHQHomePage1Click() { dialogs().openUrl(Services::load(pro
 
 void TMainFrm::About2Click()
 {
-    TAboutBox box(dialogs(), Services::load(programDir()).MakerHomePage, this);
+    TAboutBox box(dialogs(), Services::load(programDir()).MakerHomePage, this, programDir());
     dialogs().runModal(box);
     if (box.massButtonPressed())
         openEngineChecker();

@@ -254,6 +254,8 @@ TEST_F(DataUpdateTest, HostileEntryNamesNeverLeaveTheUpdatesFolder) {
            {"dir/Nested.ini", "nested"},
            {"bad\x01name.ini", "ctl"},
            {QByteArray(300, 'n') + ".ini", "long"},
+           {"Dup.ini", "one"},
+           {"DUP.INI", "two"},
            {"Sites.dat", "Alpha\r\nNested\r\n"}});
     QStringList track;
     bool done = false;
@@ -269,6 +271,8 @@ TEST_F(DataUpdateTest, HostileEntryNamesNeverLeaveTheUpdatesFolder) {
     EXPECT_EQ(dir.read(QStringLiteral("sites/Nested.ini")), "nested");
     EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("evil.ini"))));
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).absoluteFilePath(QStringLiteral("../evil.ini"))));
+    EXPECT_EQ(QDir(folder("sites")).entryList({QStringLiteral("dup.ini")}, QDir::Files).size(), 1)
+        << "names that differ only in case are one file";
     const QStringList skipped = track.filter(QStringLiteral("Skipped"));
     EXPECT_EQ(skipped.size(), 2) << qPrintable(track.join(QLatin1Char('|')));
 }

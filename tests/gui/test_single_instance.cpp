@@ -88,8 +88,11 @@ protected:
     TempProgramDir dir;
     QTemporaryDir runtime;  // made with mode 0700, as a session's runtime folder is
 
-    // The help page is written at the end of the start-up.
-    bool startedUp() { return waitUntil([&] { return dir.exists(QStringLiteral("Postrix.html")); }, 30000); }
+    // The default scripts are the last files the start-up writes.
+    bool startedUp()
+    {
+        return waitUntil([&] { return dir.exists(QStringLiteral("data/EMAIL_DEF_SCRIPT_UPDATE.SCP")); }, 30000);
+    }
     QStringList socketsInRuntime() const
     {
         return QDir(runtime.path()).entryList({QStringLiteral("postrix-*")}, QDir::System | QDir::Files);

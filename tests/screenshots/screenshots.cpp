@@ -13,6 +13,8 @@
 #include "SiteBuilderScreens.h"
 #include "CheckerScreens.h"
 #include "UpdateScreens.h"
+#include "BhsScreens.h"
+#include "PadScreens.h"
 #include "FtpScreens.h"
 #include "RunScreens.h"
 
@@ -160,8 +162,10 @@ int main(int argc, char** argv)
     renderFtpUpload(*main, saveShot);
     main->PageControl1->setCurrentIndex(0);
     renderUpdateDialog(*main, saveShot);
+    renderBhsScreens(*main, saveShot);
+    renderPadImport(*main, saveShot);
 
-    TAboutBox about(dialogs, QStringLiteral("https://example.invalid/"), main);
+    TAboutBox about(dialogs, QStringLiteral("https://example.invalid/"), main, main->model().programDir());
     save(about, QStringLiteral("dialog-about"));
     TErrorForm error(main);
     error.setTexts(QStringLiteral("COMPANY NAME DUPLICATE"),
