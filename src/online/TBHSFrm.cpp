@@ -6,6 +6,7 @@
 #include "model/Services.h"
 #include "model/Workspace.h"
 #include "platform/FileError.h"
+#include "platform/RunHandler.h"
 #include "platform/HttpClient.h"
 #include "platform/TextFile.h"
 
@@ -92,9 +93,9 @@ TBHSFrm::TBHSFrm(Workspace& model, QWidget* parent) : QDialog(parent), model_(mo
     HTTPTimer->setSingleShot(true);
     HTTPTimer->setInterval(90000);
 
-    connect(BrowseBtn, &QPushButton::clicked, this, [this] { runHandler([this] { BrowseBtnClick(); }); });
-    connect(GetNewAccountBtn, &QPushButton::clicked, this, [this] { runHandler([this] { GetNewAccountBtnClick(); }); });
-    connect(UseSelectedBtn, &QPushButton::clicked, this, [this] { runHandler([this] { UseSelectedBtnClick(); }); });
+    connect(BrowseBtn, &QPushButton::clicked, this, [this] { platform::runHandler(model_.dialogs(), [this] { BrowseBtnClick(); }); });
+    connect(GetNewAccountBtn, &QPushButton::clicked, this, [this] { platform::runHandler(model_.dialogs(), [this] { GetNewAccountBtnClick(); }); });
+    connect(UseSelectedBtn, &QPushButton::clicked, this, [this] { platform::runHandler(model_.dialogs(), [this] { UseSelectedBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &TBHSFrm::reject);
     connect(AccountList, &QTreeWidget::itemDoubleClicked, this, [this] { AccountListDblClick(); });
     connect(HTTPTimer, &QTimer::timeout, this, &TBHSFrm::HTTPTimerTimer);
@@ -116,18 +117,6 @@ TBHSFrm::TBHSFrm(Workspace& model, QWidget* parent) : QDialog(parent), model_(mo
 }
 
 TBHSFrm::~TBHSFrm() = default;
-
-template <typename Handler> void TBHSFrm::runHandler(Handler&& handler) {
-    // An error ends only this handler and shows in the application's error
-    // box; it never unwinds through the button that emitted the signal.
-    try {
-        handler();
-    } catch (const platform::FileError& error) {
-        model_.dialogs().exceptionBox(error.message());
-    } catch (const std::exception& error) {
-        model_.dialogs().exceptionBox(QString::fromLocal8Bit(error.what()));
-    }
-}
 
 void TBHSFrm::setStatus(const QString& text) {
     Statlbl->setText(text);

@@ -58,7 +58,6 @@ private:
     void fail();
     void setStatus(const QString& text);
     void HTTPTimerTimer();
-    template <typename Handler> void runHandler(Handler&& handler);
 
     Workspace& model_;
     bool stopped_ = false; // the dialog was closed during the request

@@ -5,6 +5,7 @@
 #include "model/Services.h"
 #include "model/Workspace.h"
 #include "platform/FileError.h"
+#include "platform/RunHandler.h"
 #include "platform/HttpClient.h"
 #include "platform/TextFile.h"
 
@@ -86,7 +87,7 @@ TBHSNewAccountFrm::TBHSNewAccountFrm(Workspace& model, QWidget* parent) : QDialo
     HTTPTimer->setInterval(90000);
 
     connect(RequestAccountBtn, &QPushButton::clicked, this,
-            [this] { runHandler([this] { RequestAccountBtnClick(); }); });
+            [this] { platform::runHandler(model_.dialogs(), [this] { RequestAccountBtnClick(); }); });
     connect(CancelBtn, &QPushButton::clicked, this, &TBHSNewAccountFrm::reject);
     connect(HTTPTimer, &QTimer::timeout, this, &TBHSNewAccountFrm::HTTPTimerTimer);
     connect(HTTP1, &platform::HttpClient::connected, this,
@@ -113,16 +114,6 @@ QLineEdit* TBHSNewAccountFrm::addEdit(const char* name, const char* caption, con
     fields_->addWidget(new QLabel(QLatin1String(caption), this), row, 0);
     fields_->addWidget(edit, row, 1);
     return edit;
-}
-
-template <typename Handler> void TBHSNewAccountFrm::runHandler(Handler&& handler) {
-    try {
-        handler();
-    } catch (const platform::FileError& error) {
-        model_.dialogs().exceptionBox(error.message());
-    } catch (const std::exception& error) {
-        model_.dialogs().exceptionBox(QString::fromLocal8Bit(error.what()));
-    }
 }
 
 void TBHSNewAccountFrm::setStatus(const QString& text) {

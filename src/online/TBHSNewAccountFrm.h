@@ -62,7 +62,6 @@ private:
     QLineEdit* addEdit(const char* name, const char* caption, const QString& value, int limit);
     void setStatus(const QString& text);
     void HTTPTimerTimer();
-    template <typename Handler> void runHandler(Handler&& handler);
 
     Workspace& model_;
     QGridLayout* fields_;

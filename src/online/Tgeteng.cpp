@@ -5,6 +5,7 @@
 #include "model/Workspace.h"
 #include "platform/Cursor.h"
 #include "platform/FileError.h"
+#include "platform/RunHandler.h"
 #include "platform/HttpClient.h"
 #include "platform/ZipArchiver.h"
 
@@ -68,8 +69,8 @@ Tgeteng::Tgeteng(Workspace& model, QWidget* parent) : QDialog(parent), model_(mo
     HTTP4->setUserAgent(QStringLiteral("PostrixWeb"));
     zip = new platform::ZipArchiver(this);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { runHandler([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { runHandler([this] { Button2Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { platform::runHandler(model_.dialogs(), [this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { platform::runHandler(model_.dialogs(), [this] { Button2Click(); }); });
     connect(HTTP4, &platform::HttpClient::connected, this, [this](int, const QString& text) {
         lTrack->addItem(QStringLiteral("Connected: ") + text);
     });
@@ -93,18 +94,6 @@ Tgeteng::Tgeteng(Workspace& model, QWidget* parent) : QDialog(parent), model_(mo
 }
 
 Tgeteng::~Tgeteng() = default;
-
-template <typename Handler> void Tgeteng::runHandler(Handler&& handler) {
-    // An error ends only this handler and shows in the application's error
-    // box; it never unwinds through the button that emitted the signal.
-    try {
-        handler();
-    } catch (const platform::FileError& error) {
-        model_.dialogs().exceptionBox(error.message());
-    } catch (const std::exception& error) {
-        model_.dialogs().exceptionBox(QString::fromLocal8Bit(error.what()));
-    }
-}
 
 void Tgeteng::FormCreate() {
     UpdateDone = false;

@@ -63,7 +63,6 @@ private:
     void zipBatchFinished();
     void setStatus(const QString& text);
     void setPercent(int value);
-    template <typename Handler> void runHandler(Handler&& handler);
 
     Workspace& model_;
     bool stopped_ = false;      // the dialog was closed during the download

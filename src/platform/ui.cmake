@@ -1,5 +1,6 @@
 target_sources(postrix_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/Dialogs.h
+    ${CMAKE_CURRENT_LIST_DIR}/RunHandler.h
     ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.h
     ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProgramFolder.h

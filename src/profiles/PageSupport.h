@@ -3,28 +3,14 @@
 #include "platform/Cursor.h"
 #include "platform/Dialogs.h"
 #include "platform/FileError.h"
+#include "platform/RunHandler.h"
 
 #include <exception>
 
 namespace profiles {
 
-// Shows an error in the application's error box.
-inline void showError(platform::Dialogs& dialogs, const std::exception& error) {
-    const auto* fileError = dynamic_cast<const platform::FileError*>(&error);
-    dialogs.exceptionBox(fileError ? fileError->message() : QString::fromLocal8Bit(error.what()));
-}
-
-// Runs the handler of a control. An error it raises is shown in the
-// application's error box and ends only this handler, so it never unwinds
-// through the widget that emitted the signal.
-template <typename Handler> void runHandler(platform::Dialogs& dialogs, Handler&& handler) {
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        showError(dialogs, error);
-    }
-}
-
+using platform::runHandler;
+using platform::showError;
 
 // Sets a flag for the length of a scope.
 class FlagScope final {
