@@ -41,7 +41,10 @@ MailSetup mailSetupFromSettings(const QString& settingsPath, const QString& serv
                                 const QString& name) {
     Settings settings;
     settings_file::readMail(settingsPath, settings);
-    MailSetup setup{server, address, name};
+    MailSetup setup;
+    setup.server = server;
+    setup.address = address;
+    setup.name = name;
     setup.port = settings.SMTPPort;
     setup.security = settings.SMTPSecurity;
     setup.user = settings.SMTPUser;

@@ -462,8 +462,11 @@ TEST_F(EmailPathTest, MissingServerShowsSetupDialog) {
     ASSERT_EQ(dialogs.calls.size(), 1);
     EXPECT_EQ(dialogs.calls[0].kind, QStringLiteral("modal"));
     EXPECT_EQ(dialogs.calls[0].title, QStringLiteral("Setup"));
-    EXPECT_EQ(path->mailSetup(),
-              (MailSetup{address, QStringLiteral("jane@acme.example"), QStringLiteral("Jane Author")}));
+    MailSetup expected;
+    expected.server = address;
+    expected.address = QStringLiteral("jane@acme.example");
+    expected.name = QStringLiteral("Jane Author");
+    EXPECT_EQ(path->mailSetup(), expected);
     EXPECT_EQ(stored().size(), 1);
 }
 
