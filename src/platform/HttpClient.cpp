@@ -43,6 +43,10 @@ void append(Slist& list, const QByteArray& line) {
 
 } // namespace
 
+QString HttpClient::wireUrl(const QString& url) {
+    return text::fromCp1252(escapeUnsafe(text::toCp1252(url)));
+}
+
 HttpClient::HttpClient(QObject* parent) : QObject(parent), easy_(curl_easy_init()) {
     CurlMulti::instance(); // also initialises libcurl before its first use
 }
@@ -91,7 +95,7 @@ bool HttpClient::perform(Action action) {
     }
 
     curl_easy_reset(easy_);
-    const QByteArray url = escapeUnsafe(text::toCp1252(url_));
+    const QByteArray url = text::toCp1252(wireUrl(url_));
     const QByteArray userAgent = text::toCp1252(userAgent_);
     const QByteArray proxyHost = text::toCp1252(proxyHost_);
     curl_easy_setopt(easy_, CURLOPT_URL, url.constData());

@@ -72,6 +72,8 @@ public:
     // blanks, control characters and "#" in it are sent %-escaped ("%20",
     // "%23"): nothing of it is taken for a fragment and left unsent.
     void setUrl(const QString& url) { url_ = url; }
+    // The URL as it is requested, escaped as described above.
+    static QString wireUrl(const QString& url);
     QString url() const { return url_; }
     // The body of post(), sent byte for byte; get() sends none.
     void setPostData(const QByteArray& data) { postData_ = data; }

@@ -2,8 +2,26 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class RunHost;
+class TEngBuild;
+
+// What one HTTP submission of the current engine sends, worked out without
+// sending: the run sends exactly this, and the submission preview shows it.
+struct HttpSubmission {
+    bool hardcoded = false; // handed to the built-in handler instead
+    bool ready = false;     // false: nothing is sent, for the reasons in the lines below
+    bool get = false;
+    QString url;      // as requested: expanded, and for GET with the form data
+    QString formData; // the expanded script, spaces as %20
+    QByteArray body;  // what a POST sends; empty for GET
+    // What the run writes when nothing is sent: the run log's and the site's report page's lines.
+    QStringList logLines;
+    QStringList pageLines;
+    QString failedVariable; // the variable the expander failed on, if it named one
+};
+HttpSubmission planHttpSubmission(TEngBuild& engines, bool isNew, const QString& site);
 
 // The extra CA file of the program's settings ("CAFile"), which HTTPS sites
 // are checked against beside the system's store; empty when none is set.

@@ -193,6 +193,10 @@ void TSitesPage::createControls() {
     SiteGridPopupMenu->addSeparator();
     SG_PopUp_GoToSiteBuilder = item("SG_PopUp_GoToSiteBuilder", "View in Site Builder");
     SG_PopUp_GoToURL = item("SG_PopUp_GoToURL", "Go To Sites URL");
+    SG_PopUp_Preview = item("SG_PopUp_Preview", "Preview Submission");
+    SG_PopUp_Preview->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+    SG_PopUp_Preview->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    SiteGrid->addAction(SG_PopUp_Preview); // the key works on the grid, the menu need not be open
     SiteGridPopupMenu->addSeparator();
     SG_PopUp_PostFailedOnly = item("SG_PopUp_PostFailedOnly", "Post Failed Only");
 
@@ -219,6 +223,7 @@ void TSitesPage::createControls() {
     connect(SG_PopUp_GoToSiteBuilder, &QAction::triggered, this, &TSitesPage::SG_PopUp_GoToSiteBuilderClick);
     connect(SG_PopUp_GoToURL, &QAction::triggered, this, &TSitesPage::SG_PopUp_GoToURLClick);
     connect(SG_PopUp_PostFailedOnly, &QAction::triggered, this, &TSitesPage::PostFailedOnlyClick);
+    connect(SG_PopUp_Preview, &QAction::triggered, this, &TSitesPage::PreviewClick);
     connect(&model_, &Workspace::postFailedOnlyRequested, this, &TSitesPage::PostFailedOnlyClick,
             Qt::DirectConnection);
 }
@@ -695,6 +700,12 @@ void TSitesPage::SG_PopUp_GoToSiteBuilderClick() {
     } catch (...) {
         // The engine stays as the Site Builder had it.
     }
+}
+
+void TSitesPage::PreviewClick() {
+    const int row = selectedRow();
+    if (row >= 0 && PreviewRow)
+        PreviewRow(row);
 }
 
 void TSitesPage::SG_PopUp_GoToURLClick() {

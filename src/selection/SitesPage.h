@@ -60,6 +60,7 @@ public:
     QAction* SG_PopUp_GoToSiteBuilder;
     QAction* SG_PopUp_GoToURL;
     QAction* SG_PopUp_PostFailedOnly;
+    QAction* SG_PopUp_Preview; // also Ctrl+P on the grid
 
     // The statistics of the last tally.
     selection::PostStats Stats;
@@ -71,6 +72,8 @@ public:
     // Set by the main window to the run's: the Submit page's counters and progress follow each
     // completed tally (the number of sites to post).
     std::function<void(int totalToPost)> TallyShown;
+    // Set by the main window: shows what a run would send to the row's site now.
+    std::function<void(int row)> PreviewRow;
 
     // --- Rows. Columns are selection::Column (0 is the site name).
     int rowCount() const override;
@@ -134,6 +137,8 @@ public:
     // Marks to post exactly the sites that failed in the last run of the
     // shown application (or were in flight when it died).
     void PostFailedOnlyClick();
+    // "Preview Submission" for the selected row.
+    void PreviewClick();
 
 private:
     void createControls();

@@ -3,15 +3,17 @@
 #include "MainExpanderSource.h"
 #include "TAboutBox.h"
 #include "TSettingsForm.h"
+#include "engines/EngineFiles.h"
+#include "engines/SiteBuilderPage.h"
+#include "engines/TDefaultScriptFrm.h"
+#include "engines/TEngineCheckFrm.h"
 #include "model/HelpFile.h"
 #include "model/Services.h"
+#include "model/Settings.h"
 #include "online/TBHSFrm.h"
 #include "online/TContributeFrm.h"
 #include "online/Tgeteng.h"
 #include "pad/PadActions.h"
-#include "engines/SiteBuilderPage.h"
-#include "engines/TDefaultScriptFrm.h"
-#include "engines/TEngineCheckFrm.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/Dialogs.h"
@@ -19,9 +21,11 @@
 #include "platform/FileOps.h"
 #include "platform/HttpClient.h"
 #include "profiles/AppInfoPage.h"
-#include "reports/TReportsListFrm.h"
 #include "profiles/CompanyInfoPage.h"
+#include "reports/TReportsListFrm.h"
+#include "run/SubmissionPreview.h"
 #include "run/SubmitPage.h"
+#include "run/TPreviewFrm.h"
 #include "selection/SitesPage.h"
 
 #include <QAction>
@@ -214,6 +218,7 @@ void TMainFrm::wirePages()
         return SubmitSheet->verifySubmission(stats);
     };
     SitesSheet->TallyShown = [this](int totalToPost) { SubmitSheet->showTally(totalToPost); };
+    SitesSheet->PreviewRow = [this](int row) { PreviewSubmission(row); };
 
     // The online services reached from the pages.
     connect(CompanyInfoSheet->BHSIDBtn, &QPushButton::clicked, this, [this] { online::BHSIDBtnClick(*model_, this); });
@@ -229,6 +234,52 @@ void TMainFrm::wirePages()
     SiteBuilderSheet->GroupBox3->setContextMenuPolicy(Qt::ActionsContextMenu);
     SiteBuilderSheet->GroupBox3->addAction(Mnu_Contribute);
     connect(Mnu_Contribute, &QAction::triggered, this, contribute);
+    auto* Mnu_Preview = new QAction(QStringLiteral("Preview Submission"), SiteBuilderSheet->GroupBox3);
+    Mnu_Preview->setObjectName(QStringLiteral("Mnu_Preview"));
+    SiteBuilderSheet->GroupBox3->addAction(Mnu_Preview);
+    connect(Mnu_Preview, &QAction::triggered, this, [this] { PreviewSubmission(-1); });
+}
+
+void TMainFrm::PreviewSubmission(int row)
+{
+    Workspace& m = *model_;
+    TEngBuild* engines = m.GWide.EngBuild.get();
+    // A run holds the engine and the grid's selection; the preview would move them.
+    if (m.Posting || !engines)
+        return;
+    QString site;
+    if (row < 0) {
+        site = m.engineName();
+        for (int r = 0; r < SitesSheet->rowCount() && row < 0; ++r)
+            if (SitesSheet->cell(r, selection::SiteCol) == site)
+                row = r;
+    } else {
+        site = SitesSheet->cell(row, selection::SiteCol);
+    }
+    if (site.isEmpty())
+        return;
+    // As in a run: the expander takes the categories of the selected row, and
+    // the row's engine is the one the Site Builder loads.
+    if (row >= 0)
+        SitesSheet->selectRow(row);
+    if (m.engineName() != site)
+        m.requestEngine(site);
+    if (engines->Engine.siteName != site || m.engineName() != site) {
+        m.dialogs().message(QStringLiteral("The engine of %1 could not be loaded.").arg(site));
+        return;
+    }
+    const bool isNew = row < 0 || SitesSheet->cell(row, selection::SubmitCol) == selection::New;
+
+    preview::HttpSetup http;
+    http.userAgent = m.HTTP1->userAgent();
+    http.proxyHost = m.Settings.PROXY;
+    try {
+        http.proxyPort = settings_file::strictPort(m.Settings.PORT);
+    } catch (const std::exception&) {
+        http.proxyPort = m.proxyPort();
+    }
+    TPreviewFrm form(site, preview::submissionPreview(*engines, http, isNew, site), this);
+    m.dialogs().runModal(form);
 }
 
 void TMainFrm::postingChanged(bool posting)

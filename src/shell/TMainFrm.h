@@ -101,6 +101,11 @@ public:
     // Opened by the About box's Alt+D button after it closed.
     void openEngineChecker();
 
+    // Shows what a run would send now to the site of the Sites grid's row
+    // (its engine loaded first), or, with row -1, to the engine the Site
+    // Builder shows (new, or as its row says). Sends and writes nothing.
+    void PreviewSubmission(int row);
+
     // What the variable expander reads: the live controls of the pages.
     MainExpanderSource& expanderSource() const { return *expanderSource_; }
 

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -209,7 +210,10 @@ TEST_F(SitesTest, PageShowsColumnsAndControlsWithinThePage) {
     for (QAction* a : page()->SiteGridPopupMenu->actions())
         menu << (a->isSeparator() ? s("-") : a->objectName());
     EXPECT_EQ(menu, (QStringList{s("SG_PopUp_ToPost"), s("SG_PopUp_AsPost"), s("SG_PopUp_ChangePostDate"), s("-"),
-                                 s("SG_PopUp_GoToSiteBuilder"), s("SG_PopUp_GoToURL"), s("-"), s("SG_PopUp_PostFailedOnly")}));
+                                 s("SG_PopUp_GoToSiteBuilder"), s("SG_PopUp_GoToURL"), s("SG_PopUp_Preview"), s("-"),
+                                 s("SG_PopUp_PostFailedOnly")}));
+    EXPECT_EQ(page()->SG_PopUp_Preview->text(), s("Preview Submission"));
+    EXPECT_EQ(page()->SG_PopUp_Preview->shortcut(), QKeySequence(s("Ctrl+P")));
     EXPECT_EQ(page()->SG_PopUp_GoToSiteBuilder->text(), s("View in Site Builder"));
     EXPECT_EQ(page()->SG_PopUp_GoToURL->text(), s("Go To Sites URL"));
 }
