@@ -179,6 +179,10 @@ FtpResult FtpClient::logOff() {
 
 void FtpClient::abort() {
     aborted_ = true;
+    // An aborted upload leaves the control connection in an unknown state:
+    // it is closed, never reused, so the next operation logs on afresh
+    // (prepare() resets the option).
+    curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L);
     if (transfer_ && transfer_->isRunning() && !transfer_->wasStopped())
         transfer_->stop(CURLE_ABORTED_BY_CALLBACK);
 }
