@@ -19,10 +19,6 @@
 #include <algorithm>
 #include <exception>
 
-const QString TEmailPath::FooterLine1 =
-    QStringLiteral("This shareware submission was auto-submitted by Postrix, a Vantorel product.");
-const QString TEmailPath::FooterLine2Start = QStringLiteral("For information about Postrix software, please visit ");
-
 TEmailPath::TEmailPath(RunHost& host, QWidget* dialogParent) : host_(host), dialogParent_(dialogParent) {}
 
 TEmailPath::~TEmailPath() {
@@ -74,70 +70,22 @@ QString TEmailPath::fieldText(const char* objectName) const {
     return host_.fieldText(QLatin1String(objectName));
 }
 
-QString TEmailPath::subjectFor(bool isNew) {
-    const SiteEngine& engine = host_.engines().Engine;
-    QString chosen = isNew || engine.emailSubjectUpdate.isEmpty() ? engine.emailSubject : engine.emailSubjectUpdate;
-    TrimLeadingSpaces(chosen);
-    if (chosen.isEmpty())
-        return QStringLiteral("Submission");
-    try {
-        TEngBuild& engines = host_.engines();
-        const QString expanded = engines.ExpandVariables(chosen, true);
-        return engines.ExpandFailed ? chosen : expanded;
-    } catch (const std::exception&) {
-        return chosen;
-    }
+MailSubmission TEmailPath::plan(bool isNew, int row, bool isCopy) {
+    return planMailSubmission(host_.engines(), mailInputs(host_, setup_, isNew, row, isCopy));
 }
 
-bool TEmailPath::prepare(bool isNew, int row, bool isCopy, const QString& site, const QString& contact) {
-    TEngBuild& engines = host_.engines();
-    const SiteEngine& engine = engines.Engine;
-    TSMTPForm& form = *form_;
-
-    form.ToEdit = isCopy ? contact : isNew ? engine.emailToName : engine.emailToNameUpdate;
-    form.SubjectEdit = subjectFor(isNew);
-    if (isCopy)
-        form.SubjectEdit += QStringLiteral(" (") + host_.rowSite(row) + QLatin1Char(')');
-
-    applyMailSetup(form.msSMTP1, setup_);
-    form.msMessage1.fromAddress = setup_.address.left(TSMTPForm::MaxHeaderLength);
-    form.msMessage1.fromName = setup_.name.left(TSMTPForm::MaxHeaderLength);
-    form.msMessage1.date = host_.clock().now();
-
+bool TEmailPath::prepare(bool isNew, int row, bool isCopy, const QString& contact) {
     host_.setMailStatus(isCopy ? QStringLiteral("Preparing Mail Copy To: ") + contact
                                : QStringLiteral("Preparing Mail"));
-
-    form.BodyMemo.clear();
-    const QString& script = isNew ? engine.emailNewScript : engine.emailUpdateScript;
-    QString trimmed = script;
-    TrimLeadingSpaces(trimmed);
-    if (trimmed.isEmpty()) {
-        host_.AddLogLine(QStringLiteral("No Engine Script For EMAIL Post For: ") + site);
-        host_.AddLogLine(QStringLiteral("Unable to post EMAIL to: ") + site);
-        host_.AddLogLine(site + QStringLiteral(" EMail ERROR!!!"));
+    const MailSubmission planned = plan(isNew, row, isCopy);
+    if (!planned.ready) {
+        for (const QString& line : planned.logLines)
+            host_.AddLogLine(line);
         return false;
     }
-    const QString body = engines.ExpandVariables(trimmed, true);
-    form.BodyMemo = platform::text::splitLines(engines.ExpandFailed ? script : body);
-
-    if (!isCopy) {
-        for (int i = 0; i < 4; ++i)
-            form.BodyMemo << QString();
-        form.BodyMemo << FooterLine1 << FooterLine2Start + Services::load(host_.programDir()).ProductHomePage;
-    }
-
-    QStringList& files = form.msMessage1.attachments;
-    files.clear();
-    auto attach = [&files](bool wanted, const QString& path) {
-        if (wanted && !path.isEmpty())
-            files << path;
-    };
-    attach(engine.emailAttachApplication && !isCopy, fieldText("localpath"));
-    attach(engine.emailAttachGif, fieldText("GifFileEdit"));
-    attach(engine.emailAttachIco, fieldText("IcoFileEdit"));
-    attach(engine.emailAttachScreen, fieldText("ScreenShotEdit"));
-    attach(engine.emailAttachOther, fieldText("OtherFileEdit"));
-
+    TSMTPForm& form = *form_;
+    applyMailSetup(form.msSMTP1, setup_);
+    form.msMessage1 = planned.message;
     host_.setMailStatus(isCopy ? QStringLiteral("Sending Mail Copy...") : QStringLiteral("Sending Mail..."));
     return true;
 }
@@ -166,7 +114,7 @@ bool TEmailPath::SubmitByEmail(bool isNew, int row, bool isCopy) {
 
     const QString contact = fieldText("conmail");
     try {
-        if (!prepare(isNew, row, isCopy, site, contact))
+        if (!prepare(isNew, row, isCopy, contact))
             return false;
     } catch (const std::exception&) {
         return false;

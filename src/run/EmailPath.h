@@ -1,6 +1,8 @@
 #pragma once
 
 #include "MailSetup.h"
+#include "MailSubmission.h"
+#include "TSMTPForm.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,7 +24,6 @@ void applyMailSetup(platform::SmtpClient& client, const MailSetup& setup);
 
 class RunHost;
 class TSetupDlg;
-class TSMTPForm;
 
 // The e-mail submission of one site and the copy to the company contact.
 class TEmailPath final {
@@ -40,6 +41,9 @@ public:
     // Sends the site's message (isCopy false) or its copy to the company
     // contact; true when the server accepted it.
     bool SubmitByEmail(bool isNew, int row, bool isCopy);
+    // What the message (or its copy) of the current engine would be now;
+    // the run sends exactly this. Sends, logs and writes nothing.
+    MailSubmission plan(bool isNew, int row, bool isCopy);
     // Skip: cancels a message being prepared or sent.
     void cancel();
     bool sending() const;
@@ -47,14 +51,13 @@ public:
     // The mail setup dialog, made when first needed (the main window must exist by then).
     TSetupDlg& setupDlg();
 
-    static const QString FooterLine1;
-    static const QString FooterLine2Start;
+    static inline const QString& FooterLine1 = TSMTPForm::FooterLine1;
+    static inline const QString& FooterLine2Start = TSMTPForm::FooterLine2Start;
 
 private:
-    QString subjectFor(bool isNew);
     QString fieldText(const char* objectName) const;
     // Prepares the message in form_; false after an empty script (its lines logged).
-    bool prepare(bool isNew, int row, bool isCopy, const QString& site, const QString& contact);
+    bool prepare(bool isNew, int row, bool isCopy, const QString& contact);
 
     RunHost& host_;
     QWidget* dialogParent_;

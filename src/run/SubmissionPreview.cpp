@@ -1,11 +1,15 @@
 #include "SubmissionPreview.h"
 
 #include "HttpPath.h"
+#include "MailSubmission.h"
+#include "RunHost.h"
 #include "engines/EngineFiles.h"
+#include "platform/FileError.h"
 #include "platform/HttpClient.h"
 #include "platform/TextFile.h"
 #include "platform/TextHelpers.h"
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace preview {
@@ -53,9 +57,78 @@ QString httpText(TEngBuild& engines, const HttpSetup& client, bool isNew, const 
     return lines.join(u'\n');
 }
 
+QString securityName(int security) {
+    switch (security) {
+    case 1:
+        return QStringLiteral("STARTTLS");
+    case 2:
+        return QStringLiteral("SSL/TLS");
+    default:
+        return QStringLiteral("None");
+    }
+}
+
+// One message as the run would send it: its envelope, its attachments and its bytes.
+QStringList mailLines(TEngBuild& engines, const MailInputs& in) {
+    const MailSubmission plan = planMailSubmission(engines, in);
+    QStringList lines;
+    if (!plan.ready) {
+        lines << QStringLiteral("Nothing would be sent.") << QString() << QStringLiteral("Run log:") << plan.logLines;
+        return lines;
+    }
+    if (plan.expandFailed)
+        lines << QStringLiteral("Script Error! -> [") + plan.failedVariable + QLatin1Char(']')
+              << QStringLiteral("The text that failed to expand is sent as it is written.") << QString();
+    const platform::MailMessage& message = plan.message;
+    lines << QStringLiteral("To: ") + message.toAddress;
+    lines << QStringLiteral("Attachments:");
+    const QString encoding = message.encoding == platform::MailEncoding::Mime ? QStringLiteral("base64 (MIME)")
+                                                                              : QStringLiteral("uuencoded");
+    for (const QString& path : message.attachments) {
+        const QFileInfo file(path);
+        lines << QStringLiteral("  ") + file.fileName() +
+                     (file.isFile() ? QStringLiteral(" (%1 bytes, %2)").arg(file.size()).arg(encoding)
+                                    : QStringLiteral(" (cannot be read: %1)").arg(path));
+    }
+    if (message.attachments.isEmpty())
+        lines << QStringLiteral("  none");
+    lines << QString() << QStringLiteral("Message as sent:");
+    try {
+        const QByteArray bytes = message.toBytes();
+        QString text = QString::fromLatin1(bytes.left(MaxShownBytes));
+        if (text.endsWith(QLatin1String("\r\n")))
+            text.chop(2);
+        lines << text.split(QStringLiteral("\r\n"));
+        if (bytes.size() > MaxShownBytes)
+            lines << QStringLiteral("[%1 more bytes are not shown.]").arg(bytes.size() - MaxShownBytes);
+    } catch (const platform::FileError& error) {
+        lines << QStringLiteral("The message cannot be built: ") + error.message();
+    }
+    return lines;
+}
+
+QString mailText(RunHost& host, const MailSetup& setup, bool isNew, int row) {
+    TEngBuild& engines = host.engines();
+    QStringList lines;
+    lines << QStringLiteral("Server: ") +
+                 (setup.server.isEmpty() ? QStringLiteral("none set (the run asks for it first)") : setup.server) +
+                 (setup.port > 0 ? QStringLiteral(", port %1").arg(setup.port) : QString()) +
+                 QStringLiteral(", security: ") + securityName(setup.security);
+    lines << QStringLiteral("From: ") + setup.name + QStringLiteral(" <") + setup.address + QLatin1Char('>');
+    lines << QString() << QStringLiteral("[Message]");
+    lines << mailLines(engines, mailInputs(host, setup, isNew, row, false));
+    if (engines.Engine.emailSendCopy) {
+        lines << QString() << QStringLiteral("[Copy to the company contact, sent after the message]");
+        lines << mailLines(engines, mailInputs(host, setup, isNew, row, true));
+    }
+    return lines.join(u'\n');
+}
+
 } // namespace
 
-QList<Tab> submissionPreview(TEngBuild& engines, const HttpSetup& client, bool isNew, const QString& site) {
+QList<Tab> submissionPreview(RunHost& host, const HttpSetup& client, const MailSetup& mail, bool isNew, int row,
+                             const QString& site) {
+    TEngBuild& engines = host.engines();
     const SiteEngine& engine = engines.Engine;
     QList<Tab> tabs;
     if (engine.useFtpUpload)
@@ -67,7 +140,7 @@ QList<Tab> submissionPreview(TEngBuild& engines, const HttpSetup& client, bool i
     QString recipient = isNew ? engine.emailToName : engine.emailToNameUpdate;
     TrimLeadingSpaces(recipient);
     if (engine.useEmail && !recipient.isEmpty())
-        tabs << Tab{QStringLiteral("E-mail"), QStringLiteral("The preview does not show e-mail submissions yet.")};
+        tabs << Tab{QStringLiteral("E-mail"), mailText(host, mail, isNew, row)};
     if (tabs.isEmpty())
         tabs << Tab{QStringLiteral("Nothing"),
                     QStringLiteral("The engine of %1 sends nothing for this submission.").arg(site)};

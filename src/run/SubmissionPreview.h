@@ -3,8 +3,11 @@
 #include <QList>
 #include <QString>
 
+#include "MailSetup.h"
+
 #include <QtGlobal>
 
+class RunHost;
 class TEngBuild;
 
 // What a run would send to one site now, as text, one tab per kind of
@@ -24,9 +27,14 @@ struct HttpSetup {
     quint16 proxyPort = 80;
 };
 
-// The current engine (engines.Engine) against the application shown, for a
-// new submission or an update.
-QList<Tab> submissionPreview(TEngBuild& engines, const HttpSetup& http, bool isNew, const QString& site);
+// Texts longer than this are cut in the preview, with a line saying how much was left out.
+constexpr qsizetype MaxShownBytes = 1 << 20;
+
+// The current engine (host.engines().Engine, of site) against the
+// application shown, for the grid's row, a new submission or an update;
+// mail: the run's mail settings.
+QList<Tab> submissionPreview(RunHost& host, const HttpSetup& http, const MailSetup& mail, bool isNew, int row,
+                             const QString& site);
 
 // One text of all tabs, for the clipboard.
 QString allText(const QList<Tab>& tabs);

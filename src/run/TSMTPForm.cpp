@@ -1,5 +1,6 @@
 #include "TSMTPForm.h"
 
+#include "MailSubmission.h"
 #include "RunHost.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
@@ -19,16 +20,8 @@ TSMTPForm::TSMTPForm(RunHost& host, const QString& programDir, QObject* parent) 
     IniAddress = ini.readString(SetupSection, QStringLiteral("EMail Address"));
     IniName = ini.readString(SetupSection, QStringLiteral("Name"));
     IniLogFile = ini.readString(SetupSection, QStringLiteral("Log File"));
-    // Values the file does not know fall back to the defaults.
-    msMessage1.charset = ini.readInteger(SetupSection, QStringLiteral("CharSet"), 0) == 1
-                             ? platform::MailCharset::Latin1
-                             : platform::MailCharset::UsAscii;
-    msMessage1.encoding = ini.readInteger(SetupSection, QStringLiteral("Encoding"), 0) == 1
-                              ? platform::MailEncoding::UUCode
-                              : platform::MailEncoding::Mime;
+    msMessage1 = messageFromSetupFile(programDir);
     msSMTP1.setServer(IniServer);
-    msMessage1.fromAddress = IniAddress;
-    msMessage1.fromName = IniName;
 
     using platform::SmtpClient;
     connect(&msSMTP1, &SmtpClient::open, this, &TSMTPForm::msSMTP1Open);
@@ -47,10 +40,6 @@ TSMTPForm::~TSMTPForm() = default;
 
 bool TSMTPForm::SendButtonClick() {
     MailSendFailed = false;
-    msMessage1.toName.clear();
-    msMessage1.toAddress = ToEdit;
-    msMessage1.subject = SubjectEdit.left(MaxHeaderLength);
-    msMessage1.body = platform::text::joinLines(BodyMemo);
     msSMTP1.setMessage(msMessage1);
 
     setProgressBarVisible(true);

@@ -24,9 +24,6 @@ public:
     platform::SmtpClient msSMTP1;
     platform::MailMessage msMessage1;
 
-    QString ToEdit;
-    QString SubjectEdit;
-    QStringList BodyMemo;
     bool MailSendFailed = false;
 
     // What the set-up file held when the host was made.
@@ -35,7 +32,7 @@ public:
     QString IniName;
     QString IniLogFile;
 
-    // Sends the message; true when the client reported it accepted and no
+    // Sends msMessage1 as it is; true when the client reported it accepted and no
     // error, rejection or cancel came during the send.
     bool SendButtonClick();
 
@@ -52,6 +49,10 @@ public:
     void msSMTP1Progress(int value);
 
     static constexpr qsizetype MaxHeaderLength = 255;
+    static inline const QString FooterLine1 =
+        QStringLiteral("This shareware submission was auto-submitted by Postrix, a Vantorel product.");
+    static inline const QString FooterLine2Start =
+        QStringLiteral("For information about Postrix software, please visit ");
 
 private:
     void line(const QString& page, const QString& log);

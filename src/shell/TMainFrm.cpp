@@ -23,6 +23,7 @@
 #include "profiles/AppInfoPage.h"
 #include "profiles/CompanyInfoPage.h"
 #include "reports/TReportsListFrm.h"
+#include "run/EmailPath.h"
 #include "run/SubmissionPreview.h"
 #include "run/SubmitPage.h"
 #include "run/TPreviewFrm.h"
@@ -33,6 +34,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -278,7 +280,10 @@ void TMainFrm::PreviewSubmission(int row)
     } catch (const std::exception&) {
         http.proxyPort = m.proxyPort();
     }
-    TPreviewFrm form(site, preview::submissionPreview(*engines, http, isNew, site), this);
+    const ::Settings& settings = m.Settings;
+    const MailSetup mail = mailSetupFromSettings(QDir(m.programDir()).filePath(settings_file::FileName), settings.SMTP,
+                                                 settings.EMAIL, settings.NAME);
+    TPreviewFrm form(site, preview::submissionPreview(*SubmitSheet, http, mail, isNew, row, site), this);
     m.dialogs().runModal(form);
 }
 

@@ -3,6 +3,7 @@
 // and showing it sends, books and writes nothing.
 #include "RunFixture.h"
 #include "ServerProcess.h"
+#include "WaitUntil.h"
 
 #include "engines/SiteBuilderPage.h"
 #include "platform/TextFile.h"
@@ -19,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -114,6 +116,7 @@ protected:
         dialogs.onModal = [this](QDialog& form) {
             if (auto* preview = qobject_cast<TPreviewFrm*>(&form)) {
                 shown_ = preview->tabText(s("HTTP"));
+                mailShown_ = preview->tabText(s("E-mail"));
                 return int(QDialog::Accepted);
             }
             return form.objectName() == QLatin1String("SubmissionVerifyFrm") ? int(QDialog::Accepted)
@@ -158,6 +161,7 @@ protected:
     QTemporaryDir logDir;
     ServerProcess http;
     QString shown_;
+    QString mailShown_;
 };
 
 // A POST and a GET: the preview of each row is the request the run then
@@ -216,4 +220,76 @@ TEST_F(PreviewTest, BadVariableShownAsTheRunLogsIt) {
     }());
     EXPECT_TRUE(report.contains(s("SCRIPT ERROR FOR Broken"))) << report.toStdString();
     EXPECT_TRUE(requests().isEmpty());
+}
+
+namespace {
+
+// A message's text with what is made afresh for every message (its
+// Message-ID and MIME boundary) masked, CR LF as LF and without the last line end.
+QString masked(QString text) {
+    static const QRegularExpression messageId(s("Message-ID: <[^>]*>"));
+    static const QRegularExpression boundary(s("=_Part_[0-9a-fA-F]+"));
+    text.replace(s("\r\n"), s("\n"));
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text.replace(messageId, s("Message-ID: <id>")).replace(boundary, s("=_Part_boundary"));
+}
+
+QString stored(const QTemporaryDir& store, int n) {
+    QFile file(store.filePath(s("%1.eml").arg(n)));
+    return file.open(QIODevice::ReadOnly) ? masked(QString::fromLatin1(file.readAll())) : s("<no message>");
+}
+
+} // namespace
+
+// An e-mail site with two attachments and a copy to the company contact: the
+// preview shows both messages byte for byte as the server then receives
+// them, and showing it writes nothing.
+TEST_F(PreviewTest, EmailPreviewIsTheMessageAndCopyTheServerReceives) {
+    QTemporaryDir store;
+    ServerProcess smtp;
+    ASSERT_TRUE(smtp.start(s("smtp_server.py"), {store.path()})) << smtp.error().toStdString();
+    dir.write(s("archive/icon.gif"), QByteArray(900, 'G'));
+    dir.write(s("data/PhotoTidy.dat"),
+              platform::text::toCp1252(s("[APPINFO]\r\nNAME=PhotoTidy\r\nFILENAME=phototidy.exe\r\n"
+                                         "8CHAR=phototdy\r\nVERSION=2.1\r\nPLATFORM=Windows 95\r\n"
+                                         "DSTATUS=Author\r\nSTATUS=Shareware\r\nSHORTDESC=C# editor\r\nPATH=") +
+                                       dir.file(s("archive/phototidy.exe")) + s("\r\nGIFPATH=") +
+                                       dir.file(s("archive/icon.gif")) + s("\r\n")));
+    dir.write(s("settings.dat"), s("[SETTINGS]\r\nSMTP=127.0.0.1:%1\r\nEMAIL=ann@acme.example\r\nNAME=Ann\r\n"
+                                   "PROXY=\r\nPORT=80\r\n")
+                                     .arg(smtp.port())
+                                     .toLatin1());
+    sites_ << s("Mailer");
+    dir.write(s("sites/Mailer.ini"), "[SETTINGS]\r\nUSE_EMAIL=1\r\nEMAIL_SEND_COPY=1\r\nEMAIL_ATTACH_APPLICATION=1\r\n"
+                                     "EMAIL_ATTACH_GIF=1\r\nEMAIL_TONAME=submit@mailer.example\r\n"
+                                     "EMAIL_SUBJECT=%APPNAME% %APPVERSION%\r\n");
+    dir.write(s("sites/Mailer EMAIL_NEW.scp"), "Name: %APPNAME%\r\nAbout: %APPSHORTDESC%\r\n");
+    open();
+    capturePreviews();
+
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    previewByKey(s("Mailer"));
+    const QString shown = mailShown_;
+    EXPECT_EQ(snapshot(dir.path()), before);
+
+    const QString copyMark = s("\n\n[Copy to the company contact, sent after the message]\n");
+    const QString asSent = s("\nMessage as sent:\n");
+    ASSERT_TRUE(shown.contains(copyMark)) << shown.toStdString();
+    const QString message = shown.left(shown.indexOf(copyMark));
+    const QString copy = shown.mid(shown.indexOf(copyMark) + copyMark.size());
+    EXPECT_TRUE(
+        message.startsWith(s("Server: 127.0.0.1:%1, security: None\nFrom: Ann <ann@acme.example>\n\n"
+                             "[Message]\nTo: submit@mailer.example\nAttachments:\n"
+                             "  phototidy.exe (10 bytes, base64 (MIME))\n  icon.gif (900 bytes, base64 (MIME))\n")
+                               .arg(smtp.port())))
+        << message.toStdString();
+    EXPECT_TRUE(copy.startsWith(s("To: ann@acme.example\nAttachments:\n  icon.gif (900 bytes, base64 (MIME))\n")))
+        << copy.toStdString();
+
+    submit();
+    EXPECT_TRUE(runLog().contains(s("Mailer E-Mailed Information."))) << runLog().join(u'\n').toStdString();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(store.filePath(s("2.json"))); }));
+    EXPECT_EQ(masked(message.mid(message.indexOf(asSent) + asSent.size())), stored(store, 1));
+    EXPECT_EQ(masked(copy.mid(copy.indexOf(asSent) + asSent.size())), stored(store, 2));
 }
