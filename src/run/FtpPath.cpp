@@ -1,5 +1,6 @@
 #include "FtpPath.h"
 
+#include "FtpSubmission.h"
 #include "RunHost.h"
 #include "TftpForm1.h"
 #include "engines/EngineFiles.h"
@@ -21,37 +22,7 @@ namespace files = platform::files;
 
 const QString TFtpPath::TempTextFile = QStringLiteral("FTP_Parse_Temp.tmp");
 
-namespace {
-
-qsizetype lastSeparator(const QString& path) {
-    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
-}
-
-// The extension with its dot; empty when the file name has no dot.
-QString extensionOf(const QString& path) {
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot > lastSeparator(path) ? path.mid(dot) : QString();
-}
-
-QString fileNameOf(const QString& path) {
-    return path.mid(lastSeparator(path) + 1);
-}
-
-QString withExtension(const QString& name, const QString& extension) {
-    return name.left(name.size() - extensionOf(name).size()) + extension;
-}
-
-// The added text file's name comes from an engine and the profile; it must
-// name a file inside the files folder, never one elsewhere.
-bool isBareFileName(const QString& name) {
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    return std::none_of(name.begin(), name.end(), [](QChar c) {
-        return c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f;
-    });
-}
-
-} // namespace
+using ftp_names::extensionOf;
 
 void applyFtpSecurity(platform::FtpClient& client, const SiteEngine& engine, const QString& programDir) {
     Settings settings;
@@ -72,16 +43,6 @@ QString TFtpPath::filesDir() const {
     return host_.filesDir();
 }
 
-QString TFtpPath::expandedOrAsWritten(const QString& text) {
-    TEngBuild& engines = host_.engines();
-    try {
-        const QString expanded = engines.ExpandVariables(text, true);
-        return engines.ExpandFailed ? text : expanded;
-    } catch (const std::exception&) {
-        return text;
-    }
-}
-
 bool TFtpPath::SubmitByFtp() {
     FtpFailed = false;
     form_->Button3Click(); // a connection left open by an earlier attempt
@@ -89,32 +50,33 @@ bool TFtpPath::SubmitByFtp() {
     host_.setFtpStatus(QStringLiteral("logging on to ") + site);
 
     const SiteEngine engine = host_.engines().Engine;
-    form_->tHost->setText(engine.ftpServer);
-    form_->tUser->setText(expandedOrAsWritten(engine.loginName));
-    form_->tPasswd->setText(expandedOrAsWritten(engine.loginPassword));
+    const FtpSubmission plan = planFtpSubmission(host_.engines(), ftpInputs(host_));
+    form_->tHost->setText(plan.server);
+    form_->tUser->setText(plan.user);
+    form_->tPasswd->setText(plan.password);
     form_->eRemoteFile->clear();
     applyFtpSecurity(form_->FTP1, engine, host_.programDir());
 
     const QString localPath = fieldText("localpath");
-    const bool archiveIsZip = extensionOf(localPath).toUpper() == QLatin1String(".ZIP");
-    if (engine.use8x3FileName && !archiveIsZip && !shortNameUsable(fieldText("char8name")))
+    if (!plan.shortNameError.isEmpty()) {
+        LastFtpError = plan.shortNameError;
+        FtpFailed = true;
+        for (const QString& line : plan.ftpLines)
+            host_.AddFtpLine(line);
+        for (const QString& line : plan.logLines)
+            host_.AddLogLine(line);
         return false;
+    }
 
     if (!logOn() || FtpFailed)
         return false;
 
-    QString remotePath = engine.remotePath;
-    if (remotePath.startsWith(QLatin1Char('\\')))
-        remotePath.remove(0, 1);
-    remotePath = expandedOrAsWritten(remotePath);
+    const QString& remotePath = plan.remoteFolder;
+    const bool textFileReady = MakeAddedTextFile(plan.text);
 
-    const bool textFileReady = MakeAddedTextFile();
-
-    if (!engine.useZipFile && !archiveIsZip) {
-        const QString name =
-            engine.use8x3FileName ? fieldText("char8name") + extensionOf(fieldText("filename")) : fieldText("filename");
+    if (!plan.sendsZip) {
         form_->eLocalFile->setText(localPath);
-        form_->eRemoteFile->setText(remotePath + name);
+        form_->eRemoteFile->setText(remotePath + plan.uploadName);
         form_->TransferMode = platform::FtpClient::Mode::Binary;
         host_.AddFtpLine(QStringLiteral("Sending File -> ") + form_->eRemoteFile->text());
         if (!UploadFile()) {
@@ -125,14 +87,12 @@ bool TFtpPath::SubmitByFtp() {
         return textFileReady ? uploadTextFile(remotePath) : true;
     }
 
-    const QString zipName = archiveIsZip            ? fileNameOf(localPath)
-                            : engine.use8x3FileName ? fieldText("char8name") + QStringLiteral(".zip")
-                                                    : withExtension(fileNameOf(localPath), QStringLiteral(".zip"));
+    const QString& zipName = plan.uploadName;
     // Built afresh for each attempt under a name of its own: a file the user
     // keeps in the files folder under the zip's name is never touched.
     QTemporaryFile zip(filesDir() + QStringLiteral("FTP_Zip_XXXXXX.tmp"));
     bool textInZip = false;
-    if (!prepareZip(zip, zipName, archiveIsZip, textFileReady, textInZip))
+    if (!prepareZip(zip, zipName, plan.archiveIsZip, textFileReady && plan.textInZip, textInZip))
         return false;
 
     form_->eLocalFile->setText(zip.fileName());
@@ -144,8 +104,9 @@ bool TFtpPath::SubmitByFtp() {
         return false;
     }
     host_.AddLogLine(QStringLiteral("Uploaded ") + zipName + QStringLiteral(" to ") + site);
-    // "Both" sends the text file inside the zip and beside it.
-    const bool separately = textFileReady && (!textInZip || engine.addedText == AddedText::Both);
+    // "Both" sends the text file inside the zip and beside it; one that
+    // could not go into the zip goes beside it.
+    const bool separately = textFileReady && (!textInZip || plan.textSeparately);
     return separately ? uploadTextFile(remotePath) : true;
 }
 
@@ -160,19 +121,7 @@ bool TFtpPath::logOn() {
     return !FtpFailed;
 }
 
-bool TFtpPath::shortNameUsable(const QString& name) {
-    const QString reason = files::invalidNameReason(name, files::NameKind::ShortName);
-    if (reason.isEmpty())
-        return true;
-    // It names the file sent and would name one beside the files folder.
-    LastFtpError = QStringLiteral("The 8 Character Name \"%1\" cannot be used: %2").arg(name, reason);
-    FtpFailed = true;
-    host_.AddFtpLine(QStringLiteral("ERROR: ") + LastFtpError);
-    host_.AddLogLine(host_.currentSiteName() + QStringLiteral(" -> FTP error: ") + LastFtpError);
-    return false;
-}
-
-bool TFtpPath::prepareZip(QTemporaryFile& zip, const QString& zipName, bool archiveIsZip, bool textFileReady,
+bool TFtpPath::prepareZip(QTemporaryFile& zip, const QString& zipName, bool archiveIsZip, bool addText,
                           bool& textInZip) {
     const QString localPath = fieldText("localpath");
     // The lines name the archive as it is sent.
@@ -188,10 +137,8 @@ bool TFtpPath::prepareZip(QTemporaryFile& zip, const QString& zipName, bool arch
     if (!files::fileExists(zipPath))
         return false;
 
-    const AddedText added = host_.engines().Engine.addedText;
     const QString textPath = filesDir() + AddedTextName;
-    if ((added == AddedText::IncludeInZip || added == AddedText::Both) && textFileReady &&
-        files::fileExists(textPath)) {
+    if (addText && files::fileExists(textPath)) {
         host_.AddFtpLine(QStringLiteral("Adding To Zip File: ") + textPath);
         textInZip = ZipMaster1.addFile(zipPath, textPath).ok;
     }
@@ -217,33 +164,16 @@ void TFtpPath::failedUpload() {
 }
 
 bool TFtpPath::MakeAddedTextFile() {
-    AddedTextBody.clear();
-    AddedTextName.clear();
+    return MakeAddedTextFile(planAddedText(host_.engines()));
+}
+
+bool TFtpPath::MakeAddedTextFile(const AddedTextPlan& text) {
+    AddedTextBody = text.body;
+    AddedTextName = text.name;
     const QString folder = filesDir();
     files::deleteFile(folder + TempTextFile);
-
-    TEngBuild& engines = host_.engines();
-    const QString script = engines.Engine.ftpScript;
-    const QString fileName = engines.Engine.ftpFileName;
-    if (script.isEmpty())
+    if (!text.ready)
         return false;
-    try {
-        AddedTextBody = engines.ExpandVariables(script, true);
-        if (engines.ExpandFailed)
-            return false;
-        AddedTextName = engines.ExpandVariables(fileName, true);
-        if (engines.ExpandFailed)
-            return false;
-    } catch (const std::exception&) {
-        AddedTextName.clear();
-        return false;
-    }
-    if (AddedTextName.isEmpty())
-        return false;
-    if (!isBareFileName(AddedTextName) || AddedTextName == TempTextFile) {
-        AddedTextName.clear();
-        return false;
-    }
 
     const QString target = folder + AddedTextName;
     if (files::fileExists(target))

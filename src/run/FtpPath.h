@@ -7,6 +7,7 @@
 #include <memory>
 
 class QTemporaryFile;
+struct AddedTextPlan;
 class RunHost;
 class TftpForm1;
 struct SiteEngine;
@@ -35,6 +36,7 @@ public:
     // Writes the added text file of this attempt into the files folder; true
     // when it was written. A failure is no failure of the attempt.
     bool MakeAddedTextFile();
+    bool MakeAddedTextFile(const AddedTextPlan& text);
     // One upload of the host's local file to its remote file, in the host's
     // transfer mode; false (after its lines) when the client failed.
     bool UploadFile();
@@ -53,19 +55,14 @@ public:
 
 private:
     bool logOn();
-    // Text that fails to expand is used as it is written.
-    QString expandedOrAsWritten(const QString& text);
     QString fieldText(const char* objectName) const;
     QString filesDir() const;
     // The separate upload of the added text file, in ASCII.
     bool uploadTextFile(const QString& remotePath);
     // Builds the zip to send, or copies the zip archive, into the temporary
-    // file zip; false when there is none to send afterwards. textInZip tells
-    // whether the added text file went into it.
-    bool prepareZip(QTemporaryFile& zip, const QString& zipName, bool archiveIsZip, bool textFileReady,
-                    bool& textInZip);
-    // An 8-character name that cannot be a file name fails the attempt, with its reason.
-    bool shortNameUsable(const QString& name);
+    // file zip; false when there is none to send afterwards. With addText the
+    // added text file goes into it; textInZip tells whether it did.
+    bool prepareZip(QTemporaryFile& zip, const QString& zipName, bool archiveIsZip, bool addText, bool& textInZip);
     void failedUpload();
 
     RunHost& host_;

@@ -1,5 +1,6 @@
 #include "SubmissionPreview.h"
 
+#include "FtpSubmission.h"
 #include "HttpPath.h"
 #include "MailSubmission.h"
 #include "RunHost.h"
@@ -124,6 +125,42 @@ QString mailText(RunHost& host, const MailSetup& setup, bool isNew, int row) {
     return lines.join(u'\n');
 }
 
+QString ftpText(RunHost& host) {
+    const FtpSubmission plan = planFtpSubmission(host.engines(), ftpInputs(host));
+    QStringList lines;
+    lines << QStringLiteral("Server: ") + plan.server;
+    lines << QStringLiteral("Security: ") + (plan.tls ? QStringLiteral("FTP over TLS") : QStringLiteral("none"));
+    lines << QStringLiteral("User: ") + plan.user;
+    // Masked whatever its length, as in the FTP list.
+    lines << QStringLiteral("Password: ") + (plan.password.isEmpty() ? QStringLiteral("none") : QStringLiteral("****"));
+    lines << QStringLiteral("Folder: ") + plan.remoteFolder;
+    if (!plan.shortNameError.isEmpty()) {
+        lines << QString() << QStringLiteral("Nothing would be uploaded.") << QString() << QStringLiteral("FTP list:")
+              << plan.ftpLines << QString() << QStringLiteral("Run log:") << plan.logLines;
+        return lines.join(u'\n');
+    }
+    const QString archive = ftp_names::fileNameOf(host.fieldText(QStringLiteral("localpath")));
+    lines << QStringLiteral("Upload: ") + plan.remoteFolder + plan.uploadName + QStringLiteral(" (") +
+                 (!plan.sendsZip      ? QStringLiteral("the archive %1 as it is").arg(archive)
+                  : plan.archiveIsZip ? QStringLiteral("the zip archive %1 as it is").arg(archive)
+                                      : QStringLiteral("a zip made of %1").arg(archive)) +
+                 QLatin1Char(')');
+    if (!plan.text.ready) {
+        lines << QStringLiteral("Added text file: none");
+        return lines.join(u'\n');
+    }
+    lines << QStringLiteral("Added text file: ") + plan.text.name + QStringLiteral(" (") +
+                 (plan.textInZip && plan.textSeparately ? QStringLiteral("inside the zip and beside it")
+                  : plan.textInZip                      ? QStringLiteral("inside the zip")
+                                                        : QStringLiteral("beside the upload")) +
+                 QLatin1Char(')');
+    lines << QString() << QStringLiteral("Text:");
+    lines << plan.text.body.left(MaxShownBytes);
+    if (plan.text.body.size() > MaxShownBytes)
+        lines << QStringLiteral("[%1 more characters are not shown.]").arg(plan.text.body.size() - MaxShownBytes);
+    return lines.join(u'\n');
+}
+
 } // namespace
 
 QList<Tab> submissionPreview(RunHost& host, const HttpSetup& client, const MailSetup& mail, bool isNew, int row,
@@ -132,7 +169,7 @@ QList<Tab> submissionPreview(RunHost& host, const HttpSetup& client, const MailS
     const SiteEngine& engine = engines.Engine;
     QList<Tab> tabs;
     if (engine.useFtpUpload)
-        tabs << Tab{QStringLiteral("FTP"), QStringLiteral("The preview does not show FTP uploads yet.")};
+        tabs << Tab{QStringLiteral("FTP"), ftpText(host)};
     QString url = isNew ? engine.httpNewScriptUrl : engine.httpUpdateScriptUrl;
     TrimLeadingSpaces(url);
     if (engine.useHttpPost && !url.isEmpty())

@@ -7,6 +7,7 @@
 
 #include "engines/SiteBuilderPage.h"
 #include "platform/TextFile.h"
+#include "platform/ZipArchiver.h"
 #include "reports/TReportsFrm.h"
 #include "run/TPreviewFrm.h"
 #include "selection/SiteSelection.h"
@@ -117,6 +118,7 @@ protected:
             if (auto* preview = qobject_cast<TPreviewFrm*>(&form)) {
                 shown_ = preview->tabText(s("HTTP"));
                 mailShown_ = preview->tabText(s("E-mail"));
+                ftpShown_ = preview->tabText(s("FTP"));
                 return int(QDialog::Accepted);
             }
             return form.objectName() == QLatin1String("SubmissionVerifyFrm") ? int(QDialog::Accepted)
@@ -162,6 +164,7 @@ protected:
     ServerProcess http;
     QString shown_;
     QString mailShown_;
+    QString ftpShown_;
 };
 
 // A POST and a GET: the preview of each row is the request the run then
@@ -292,4 +295,55 @@ TEST_F(PreviewTest, EmailPreviewIsTheMessageAndCopyTheServerReceives) {
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(store.filePath(s("2.json"))); }));
     EXPECT_EQ(masked(message.mid(message.indexOf(asSent) + asSent.size())), stored(store, 1));
     EXPECT_EQ(masked(copy.mid(copy.indexOf(asSent) + asSent.size())), stored(store, 2));
+}
+
+// An FTP site sending a zip under the 8+3 name with the added text file both
+// inside it and beside it: the preview names what the server then holds,
+// masks the password and writes nothing (no zip, no text file).
+TEST_F(PreviewTest, FtpPreviewNamesWhatTheServerReceives) {
+    const QString password = s("s3cret!");
+    QTemporaryDir root;
+    QDir(root.path()).mkpath(s("incoming"));
+    ServerProcess ftp;
+    ASSERT_TRUE(ftp.start(s("ftp_server.py"), {root.path(), s("bob"), password})) << ftp.error().toStdString();
+    sites_ << s("Zipper");
+    dir.write(s("sites/Zipper.ini"),
+              s("[SETTINGS]\r\nUSE_ZIP_FILE=1\r\nUSE_8X3_FILENAME=1\r\nADDED_TEXT_BOTH=1\r\n"
+                "FTP_FILENAME=%APPNAME%.TXT\r\nUSE_FTP_UPLOAD=1\r\nFTP_SERVER=127.0.0.1:%1\r\nLOGIN_NAME=bob\r\n"
+                "LOGIN_PASSWORD=%2\r\nREMOTE_PATH=incoming/\r\n")
+                  .arg(ftp.port())
+                  .arg(password)
+                  .toLatin1());
+    dir.write(s("sites/Zipper FTP_NEW.scp"), "Name: %APPNAME%\r\nAbout: %APPSHORTDESC%\r\n");
+    open();
+    capturePreviews();
+
+    const QMap<QString, QByteArray> before = snapshot(dir.path());
+    previewByKey(s("Zipper"));
+    const QString shown = ftpShown_;
+    EXPECT_EQ(snapshot(dir.path()), before);
+    const QString textMark = s("\n\nText:\n");
+    ASSERT_TRUE(shown.contains(textMark)) << shown.toStdString();
+    EXPECT_EQ(shown.left(shown.indexOf(textMark)),
+              s("Server: 127.0.0.1:%1\nSecurity: none\nUser: bob\nPassword: ****\nFolder: incoming/\n"
+                "Upload: incoming/phototdy.zip (a zip made of phototidy.exe)\n"
+                "Added text file: PhotoTidy.TXT (inside the zip and beside it)")
+                  .arg(ftp.port()));
+    EXPECT_FALSE(shown.contains(password));
+    const QStringList text = platform::text::splitLines(shown.mid(shown.indexOf(textMark) + textMark.size()));
+
+    submit();
+    EXPECT_EQ(runLog(), (QStringList{s("Uploaded phototdy.zip to Zipper"), s("Uploaded PhotoTidy.TXT to Zipper")}));
+    EXPECT_EQ(QDir(root.filePath(s("incoming"))).entryList(QDir::Files, QDir::Name),
+              (QStringList{s("PhotoTidy.TXT"), s("phototdy.zip")}));
+    QTemporaryDir unpacked;
+    platform::ZipArchiver zip;
+    ASSERT_TRUE(zip.extractAll(root.filePath(s("incoming/phototdy.zip")), unpacked.path()).ok);
+    EXPECT_EQ(QDir(unpacked.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{s("PhotoTidy.TXT"), s("phototidy.exe")}));
+    for (const QString& sent : {root.filePath(s("incoming/PhotoTidy.TXT")), unpacked.filePath(s("PhotoTidy.TXT"))}) {
+        QFile file(sent);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << sent.toStdString();
+        EXPECT_EQ(platform::text::splitLines(platform::text::fromCp1252(file.readAll())), text);
+    }
 }
