@@ -14,6 +14,8 @@
 #include "selection/SitesPage.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFile>
@@ -119,6 +121,8 @@ protected:
                 shown_ = preview->tabText(s("HTTP"));
                 mailShown_ = preview->tabText(s("E-mail"));
                 ftpShown_ = preview->tabText(s("FTP"));
+                QTest::mouseClick(preview->CopyBtn, Qt::LeftButton);
+                copied_ = QApplication::clipboard()->text();
                 return int(QDialog::Accepted);
             }
             return form.objectName() == QLatin1String("SubmissionVerifyFrm") ? int(QDialog::Accepted)
@@ -165,6 +169,7 @@ protected:
     QString shown_;
     QString mailShown_;
     QString ftpShown_;
+    QString copied_; // what "Copy" put on the clipboard
 };
 
 // A POST and a GET: the preview of each row is the request the run then
@@ -185,6 +190,7 @@ TEST_F(PreviewTest, HttpPreviewIsWhatTheRunSends) {
     ASSERT_NE(fromBuilder, nullptr);
     fromBuilder->trigger();
     EXPECT_EQ(takeShown(), poster);
+    EXPECT_EQ(copied_, s("[HTTP]\n") + poster);
 
     EXPECT_TRUE(requests().isEmpty());
     EXPECT_EQ(snapshot(dir.path()), before);

@@ -17,6 +17,7 @@
 #include "PadScreens.h"
 #include "FtpScreens.h"
 #include "RunScreens.h"
+#include "PreviewScreens.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -164,6 +165,7 @@ int main(int argc, char** argv)
     renderUpdateDialog(*main, saveShot);
     renderBhsScreens(*main, saveShot);
     renderPadImport(*main, saveShot);
+    renderPreviewScreens(*main, dialogs, saveShot);
 
     TAboutBox about(dialogs, QStringLiteral("https://example.invalid/"), main, main->model().programDir());
     save(about, QStringLiteral("dialog-about"));
