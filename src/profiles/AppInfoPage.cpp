@@ -13,6 +13,7 @@
 #include "platform/TextFile.h"
 #include "model/Workspace.h"
 #include "platform/TextHelpers.h"
+#include "selection/RunOutcomes.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -763,9 +764,13 @@ void TAppInfoPage::DeleteApplication() {
         delete item;
     }
     // The name comes from a list file, which may have been edited by hand.
-    const QString selection = model_.GWide.DataDir + name + QStringLiteral("_SITES.dat");
-    if (usableName(name, NameKind::Application) && platform::files::fileExists(selection))
-        platform::files::deleteFile(selection);
+    // The site selection goes, and with it the outcome of its last run.
+    if (usableName(name, NameKind::Application)) {
+        for (const QString& file : {model_.GWide.DataDir + name + QStringLiteral("_SITES.dat"),
+                                    selection::outcomesPath(model_.GWide.DataDir, name)})
+            if (platform::files::fileExists(file))
+                platform::files::deleteFile(file);
+    }
     if (AppName->count() == 0) {
         ClearAppFields();
         // No application is shown, so there is nothing to save.

@@ -548,6 +548,7 @@ TEST_F(ProfilesTest, NewApplicationAppendsWritesItsFilesAndKeepsTheChoices) {
 TEST_F(ProfilesTest, DeleteApplicationKeepsTheProfileAndDropsTheSelection) {
     writeTwoCompanies();
     writeOneEngine();
+    dir.write(s("data/Tool_SITES.run"), "Alpha\xb1" "Failed\r\n");
     start();
     ASSERT_TRUE(dir.exists(s("data/Tool_SITES.dat")));
 
@@ -563,6 +564,7 @@ TEST_F(ProfilesTest, DeleteApplicationKeepsTheProfileAndDropsTheSelection) {
     EXPECT_EQ(app()->appName(), s("Gizmo"));
     EXPECT_EQ(app()->version->text(), s("2.0"));
     EXPECT_FALSE(dir.exists(s("data/Tool_SITES.dat")));
+    EXPECT_FALSE(dir.exists(s("data/Tool_SITES.run")));
     EXPECT_EQ(dir.read(s("data/Acme Software Apps.dat")), QByteArray("Gizmo\r\n"));
 
     app()->IcoFileEdit->setText(s("/art/gizmo.ico"));

@@ -516,9 +516,9 @@ TEST_F(RunTest, SitesDoneAreBookedOnDiskWhileTheNextIsStillSent) {
     });
     submit();
 
-    const auto line = [&](const char* text) { return platform::text::toCp1252(QString(s(text)).arg(today())); };
-    EXPECT_EQ(onDisk.toStdString(), (line("Alpha±Update±N/A±N/A±%1±Y\r\n") + line("Beta±New±N/A±N/A±Unknown±Y\r\n") +
-                                     line("Gamma±New±N/A±N/A±Unknown±Y\r\n"))
+    const auto line = [&](const char* text) { return platform::text::toCp1252(s(text)); };
+    EXPECT_EQ(onDisk.toStdString(), (line("Alpha±Update±N/A±N/A±") + platform::text::toCp1252(today()) +
+                                     line("±Y\r\nBeta±New±N/A±N/A±Unknown±Y\r\nGamma±New±N/A±N/A±Unknown±Y\r\n"))
                                         .toStdString());
     EXPECT_EQ(targets(), (QStringList{s("POST /ok"), s("POST /hang?s=40")}));
     // The site in flight says so: after a crash it counts as failed.
