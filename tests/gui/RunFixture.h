@@ -32,6 +32,22 @@ class RunFixture : public ProgramFixture {
 protected:
     QStringList sites_;
 
+    // The company Acme Software with its one application PhotoTidy, whose
+    // archive holds archive; moreAppLines ("KEY=value\r\n") join its profile.
+    void writeCompanyAndApp(const QByteArray& archive, const QString& moreAppLines = {}) {
+        dir.write(QStringLiteral("archive/phototidy.exe"), archive);
+        dir.write(QStringLiteral("companies/companies.dat"), "Acme Software\r\n");
+        dir.write(QStringLiteral("companies/Acme Software.dat"),
+                  "[COMPANY]\r\nCONAME=Acme Software\r\nCONTACT=Ann Smith\r\nCEMAIL=ann@acme.example\r\n");
+        dir.write(QStringLiteral("data/Acme Software Apps.dat"), "PhotoTidy\r\n");
+        dir.write(QStringLiteral("data/PhotoTidy.dat"),
+                  platform::text::toCp1252(QStringLiteral("[APPINFO]\r\nNAME=PhotoTidy\r\nFILENAME=phototidy.exe\r\n"
+                                                          "8CHAR=phototdy\r\nVERSION=2.1\r\nPLATFORM=Windows 95\r\n"
+                                                          "DSTATUS=Author\r\nSTATUS=Shareware\r\n") +
+                                           moreAppLines + QStringLiteral("PATH=") +
+                                           dir.file(QStringLiteral("archive/phototidy.exe")) + QStringLiteral("\r\n")));
+    }
+
     // Starts the program on the prepared folder and shows the Submit page,
     // with nothing unsaved and the verification dialog accepted.
     TMainFrm* open() {

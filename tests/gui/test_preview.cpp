@@ -58,16 +58,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(logDir.isValid());
         ASSERT_TRUE(http.start(s("http_server.py"), {logPath()})) << http.error().toStdString();
-        dir.write(s("archive/phototidy.exe"), "MZ archive");
-        dir.write(s("companies/companies.dat"), "Acme Software\r\n");
-        dir.write(s("companies/Acme Software.dat"),
-                  "[COMPANY]\r\nCONAME=Acme Software\r\nCONTACT=Ann Smith\r\nCEMAIL=ann@acme.example\r\n");
-        dir.write(s("data/Acme Software Apps.dat"), "PhotoTidy\r\n");
-        dir.write(s("data/PhotoTidy.dat"),
-                  platform::text::toCp1252(s("[APPINFO]\r\nNAME=PhotoTidy\r\nFILENAME=phototidy.exe\r\n"
-                                             "8CHAR=phototdy\r\nVERSION=2.1\r\nPLATFORM=Windows 95\r\n"
-                                             "DSTATUS=Author\r\nSTATUS=Shareware\r\nSHORTDESC=C# editor\r\nPATH=") +
-                                           dir.file(s("archive/phototidy.exe")) + s("\r\n")));
+        writeCompanyAndApp("MZ archive", s("SHORTDESC=C# editor\r\n"));
         dir.write(s("settings.dat"), "[SETTINGS]\r\nSMTP=127.0.0.1:1\r\nEMAIL=ann@acme.example\r\nNAME=Ann\r\n"
                                      "PROXY=\r\nPORT=80\r\n");
     }
