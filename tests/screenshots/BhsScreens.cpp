@@ -1,4 +1,5 @@
 #include "BhsScreens.h"
+#include "ScreenServers.h"
 
 #include "model/Workspace.h"
 #include "online/TBHSFrm.h"
@@ -17,30 +18,6 @@
 
 #include <cstdio>
 
-namespace {
-
-// The BHS test server's port, or 0 when it did not come up.
-int startBhsServer(QProcess& server, const QString& log) {
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-u"), QStringLiteral(POSTRIX_TEST_SERVERS "/bhs_server.py"), log});
-    QByteArray seen;
-    const QRegularExpression portLine(QStringLiteral("PORT (\\d+)"));
-    QRegularExpressionMatch match;
-    for (int i = 0; i < 100 && !match.hasMatch(); ++i) {
-        server.waitForReadyRead(100);
-        seen += server.readAll();
-        match = portLine.match(QString::fromUtf8(seen));
-    }
-    if (!match.hasMatch()) {
-        std::fprintf(stderr, "bhs_server.py did not start: %s\n", seen.constData());
-        return 0;
-    }
-    return match.captured(1).toInt();
-}
-
-} // namespace
-
 void renderBhsScreens(TMainFrm& main, const std::function<void(QWidget&, const QString&)>& save) {
     Workspace& model = main.model();
     auto* scripted = dynamic_cast<platform::ScriptedDialogs*>(&model.dialogs());
@@ -52,7 +29,7 @@ void renderBhsScreens(TMainFrm& main, const std::function<void(QWidget&, const Q
 
     QTemporaryDir folder;
     QProcess server;
-    const int port = startBhsServer(server, folder.filePath(QStringLiteral("bhs.log")));
+    const int port = startServer(server, QStringLiteral("bhs_server.py"), {folder.filePath(QStringLiteral("bhs.log"))});
     if (port == 0 || !scripted)
         return;
     const QString services = model.programDir() + QStringLiteral("services.ini");

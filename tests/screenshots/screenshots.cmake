@@ -5,7 +5,10 @@ add_library(postrix_screens STATIC
     ${CMAKE_CURRENT_LIST_DIR}/RunScreens.h
     ${CMAKE_CURRENT_LIST_DIR}/RunScreens.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FtpScreens.h
-    ${CMAKE_CURRENT_LIST_DIR}/FtpScreens.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/FtpScreens.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScreenServers.h
+    ${CMAKE_CURRENT_LIST_DIR}/ScreenServers.cpp)
+target_compile_definitions(postrix_screens PRIVATE POSTRIX_TEST_SERVERS="${CMAKE_CURRENT_SOURCE_DIR}/tests/servers")
 target_include_directories(postrix_screens PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(postrix_screens PUBLIC postrix_ui)
 

@@ -13,6 +13,7 @@
 #include "SiteBuilderScreens.h"
 #include "CheckerScreens.h"
 #include "UpdateScreens.h"
+#include "ScreenServers.h"
 #include "BhsScreens.h"
 #include "PadScreens.h"
 #include "FtpScreens.h"
@@ -57,28 +58,6 @@ void copyTree(const QString& fromArgument, const QString& to)
         QFile::remove(target);
         QFile::copy(source, target);
     }
-}
-
-// Starts a test server of tests/servers/ on 127.0.0.1; its port, or 0 when it
-// did not come up.
-int startServer(QProcess& server, const QString& script, const QStringList& args)
-{
-    server.setProcessChannelMode(QProcess::MergedChannels);
-    server.start(QStringLiteral("/usr/bin/python3"),
-                 QStringList{QStringLiteral("-u"), QStringLiteral(POSTRIX_TEST_SERVERS "/") + script} + args);
-    QByteArray seen;
-    const QRegularExpression portLine(QStringLiteral("PORT (\\d+)"));
-    QRegularExpressionMatch match;
-    for (int i = 0; i < 100 && !match.hasMatch(); ++i) {
-        server.waitForReadyRead(100);
-        seen += server.readAll();
-        match = portLine.match(QString::fromUtf8(seen));
-    }
-    if (!match.hasMatch()) {
-        std::fprintf(stderr, "%s did not start: %s\n", qPrintable(script), seen.constData());
-        return 0;
-    }
-    return match.captured(1).toInt();
 }
 
 // The data file update dialog, with a real download from the HTTP test
