@@ -281,29 +281,24 @@ void CurlMulti::runOutside(std::function<void()> fn) {
         fn();
 }
 
-BlockingTransfer::~BlockingTransfer() {
-    if (running_ && !done_)
+TransferWait::~TransferWait() {
+    if (isRunning())
         CurlMulti::instance().remove(easy_);
 }
 
-CURLcode BlockingTransfer::run() {
-    if (done_)
-        return result_; // stopped before it started
+void TransferWait::start(std::coroutine_handle<> waiter) {
+    waiter_ = waiter;
     running_ = true;
     CurlMulti::instance().add(easy_, [this](CURLcode code) {
         if (done_)
             return;
         result_ = code;
         done_ = true;
-        loop_.quit();
+        resumeLater();
     });
-    if (!done_)
-        loop_.exec();
-    running_ = false;
-    return result_;
 }
 
-void BlockingTransfer::stop(CURLcode code) {
+void TransferWait::stop(CURLcode code) {
     if (done_)
         return;
     stopped_ = true;
@@ -311,8 +306,15 @@ void BlockingTransfer::stop(CURLcode code) {
     result_ = code;
     if (running_) {
         CurlMulti::instance().remove(easy_);
-        loop_.quit();
+        resumeLater();
     }
+}
+
+void TransferWait::resumeLater() {
+    // The waiter goes on at the next turn of the event loop, so that the code
+    // after the await never runs inside libcurl or inside the caller of stop().
+    QMetaObject::invokeMethod(
+        &guard_, [waiter = waiter_] { waiter.resume(); }, Qt::QueuedConnection);
 }
 
 QString effectiveCaFile(const QString& configured) {

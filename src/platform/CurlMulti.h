@@ -2,11 +2,11 @@
 
 #include <curl/curl.h>
 
-#include <QEventLoop>
 #include <QHash>
 #include <QObject>
 #include <QTimer>
 
+#include <coroutine>
 #include <deque>
 #include <functional>
 
@@ -35,12 +35,11 @@ namespace platform {
 // - An exception escaping a function given to runOutside() or an onDone goes
 //   on into the Qt event loop (the application's error box); the multi handle
 //   stays sound and carries on at the next turn of the loop. A client that
-//   wants the error in its blocked caller catches it itself (see HttpClient).
-// - add() and remove() are safe from any Qt slot, also from one that runs
-//   while a transfer is blocked in BlockingTransfer::run(); called from inside
-//   a libcurl callback they take effect right after libcurl returns.
+//   wants the error in its awaiting caller catches it itself (see HttpClient).
+// - add() and remove() are safe from any Qt slot; called from inside a
+//   libcurl callback they take effect right after libcurl returns.
 // - Before curl_easy_cleanup() of a handle still running, remove() it (the
-//   destructor of BlockingTransfer does).
+//   destructor of TransferWait does).
 class CurlMulti final : public QObject {
     Q_OBJECT
 
@@ -97,36 +96,50 @@ private:
     int depth_ = 0;
 };
 
-// One transfer run to its end while the event loop keeps dispatching: run()
-// adds the easy handle to CurlMulti and runs a nested QEventLoop until the
-// transfer is done or stop() is called. Clients keep one per request:
+// One transfer of an easy handle on the multi handle, awaited by a
+// coroutine; nothing blocks and no nested event loop runs:
 //
-//     BlockingTransfer transfer(easy);
+//     TransferWait transfer(easy);
 //     stop_ = &transfer;                        // lets a slot reach it
-//     CURLcode code = transfer.run();           // Skip, Cancel, timers run in here
-//     stop_ = nullptr;
+//     CURLcode code = co_await transfer.run();  // Skip, Cancel, timers and
+//     stop_ = nullptr;                          // other transfers run meanwhile
 //
 //     void Client::abort() { if (stop_) stop_->stop(); }   // from any Qt slot
 //
-// stop() removes the handle at once (the connection of a half-done transfer
-// is dropped) and run() returns the code given to stop(). A stop() before
-// run() makes run() return at once without starting anything.
-class BlockingTransfer final {
+// The awaiting coroutine resumes from the event loop, at a later turn than
+// the event that ended the transfer: never inside libcurl, never inside the
+// slot that called stop(). stop() removes the handle at once (the connection
+// of a half-done transfer is dropped) and the await gives the code given to
+// stop(). A stop() before the await makes it return at once without starting
+// anything.
+class TransferWait final {
 public:
-    explicit BlockingTransfer(CURL* easy) : easy_(easy) {}
-    ~BlockingTransfer();
-    BlockingTransfer(const BlockingTransfer&) = delete;
-    BlockingTransfer& operator=(const BlockingTransfer&) = delete;
+    explicit TransferWait(CURL* easy) : easy_(easy) {}
+    ~TransferWait();
+    TransferWait(const TransferWait&) = delete;
+    TransferWait& operator=(const TransferWait&) = delete;
 
-    CURLcode run();
+    // co_await wait.run(): starts the transfer and gives its result.
+    struct Awaiter {
+        TransferWait* wait;
+        bool await_ready() const noexcept { return wait->done_; }
+        void await_suspend(std::coroutine_handle<> waiter) { wait->start(waiter); }
+        CURLcode await_resume() const noexcept { return wait->result_; }
+    };
+    Awaiter run() { return Awaiter{this}; }
+
     void stop(CURLcode code = CURLE_ABORTED_BY_CALLBACK);
 
-    bool isRunning() const { return running_; }
+    bool isRunning() const { return running_ && !done_; }
     bool wasStopped() const { return stopped_; }
 
 private:
+    void start(std::coroutine_handle<> waiter);
+    void resumeLater();
+
     CURL* easy_;
-    QEventLoop loop_;
+    std::coroutine_handle<> waiter_;
+    QObject guard_; // a queued resumption dies with the wait
     CURLcode result_ = CURLE_OK;
     bool running_ = false;
     bool done_ = false;

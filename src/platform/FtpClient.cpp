@@ -1,5 +1,6 @@
 #include "platform/FtpClient.h"
 
+#include "platform/Await.h"
 #include "platform/CurlMulti.h"
 
 #include <QCoreApplication>
@@ -81,8 +82,20 @@ FtpClient::~FtpClient() {
 }
 
 FtpResult FtpClient::logOn(const QString& host, int port, const QString& user, const QString& password) {
+    return blockOn(logOnAsync(host, port, user, password));
+}
+
+FtpResult FtpClient::upload(const QString& localFile, const QString& remotePath, Mode mode) {
+    return blockOn(uploadAsync(localFile, remotePath, mode));
+}
+
+FtpResult FtpClient::logOff() {
+    return blockOn(logOffAsync());
+}
+
+QCoro::Task<FtpResult> FtpClient::logOnAsync(QString host, int port, QString user, QString password) {
     if (transfer_)
-        return failure(QStringLiteral("The FTP client is busy"));
+        co_return failure(QStringLiteral("The FTP client is busy"));
     QString name = host.trimmed();
     if (name.startsWith(QLatin1String("ftp://"), Qt::CaseInsensitive))
         name = name.mid(6);
@@ -96,7 +109,7 @@ FtpResult FtpClient::logOn(const QString& host, int port, const QString& user, c
         }
     }
     if (name.isEmpty())
-        return failure(QStringLiteral("No FTP server given"));
+        co_return failure(QStringLiteral("No FTP server given"));
     host_ = name;
     port_ = port > 0 && port <= 65535 ? port : 21;
     user_ = user.isEmpty() ? QByteArrayLiteral("anonymous") : user.toUtf8();
@@ -106,27 +119,27 @@ FtpResult FtpClient::logOn(const QString& host, int port, const QString& user, c
         user_.clear();
         password_.clear();
         host_.clear();
-        return failure(QStringLiteral("The user name or password holds a line break"));
+        co_return failure(QStringLiteral("The user name or password holds a line break"));
     }
 
     prepare();
     const QByteArray address = url(QString());
     curl_easy_setopt(easy_, CURLOPT_URL, address.constData());
     curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
-    return perform();
+    co_return co_await performAsync();
 }
 
-FtpResult FtpClient::upload(const QString& localFile, const QString& remotePath, Mode mode) {
+QCoro::Task<FtpResult> FtpClient::uploadAsync(QString localFile, QString remotePath, Mode mode) {
     if (transfer_)
-        return failure(QStringLiteral("The FTP client is busy"));
+        co_return failure(QStringLiteral("The FTP client is busy"));
     if (host_.isEmpty())
-        return failure(QStringLiteral("Not logged on"));
+        co_return failure(QStringLiteral("Not logged on"));
     if (remotePath.isEmpty() || remotePath.endsWith(QLatin1Char('/')))
-        return failure(QStringLiteral("No remote file name given"));
+        co_return failure(QStringLiteral("No remote file name given"));
 
     file_.setFileName(localFile);
     if (!QFileInfo(localFile).isFile() || !file_.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("Cannot open file %1").arg(localFile));
+        co_return failure(QStringLiteral("Cannot open file %1").arg(localFile));
     text_.clear();
     textPos_ = 0;
     if (mode == Mode::Ascii) {
@@ -150,7 +163,7 @@ FtpResult FtpClient::upload(const QString& localFile, const QString& remotePath,
     started_ = false;
     readFailed_ = false;
     reported_ = -1;
-    FtpResult result = perform();
+    FtpResult result = co_await performAsync();
     uploading_ = false;
     file_.close();
     text_.clear();
@@ -158,23 +171,23 @@ FtpResult FtpClient::upload(const QString& localFile, const QString& remotePath,
         result = failure(QStringLiteral("Cannot read file %1").arg(localFile), result.curlCode);
     if (started_)
         emit endTransfer();
-    return result;
+    co_return result;
 }
 
-FtpResult FtpClient::logOff() {
+QCoro::Task<FtpResult> FtpClient::logOffAsync() {
     if (transfer_)
-        return failure(QStringLiteral("The FTP client is busy"));
+        co_return failure(QStringLiteral("The FTP client is busy"));
     // Without an open connection a log-off would have to connect first.
     if (!connected_ || host_.isEmpty())
-        return {};
+        co_return FtpResult{};
     prepare();
     const QByteArray address = url(QString());
     curl_easy_setopt(easy_, CURLOPT_URL, address.constData());
     curl_easy_setopt(easy_, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(easy_, CURLOPT_FORBID_REUSE, 1L); // closes with a QUIT that the trace shows
-    FtpResult result = perform();
+    FtpResult result = co_await performAsync();
     connected_ = false;
-    return result;
+    co_return result;
 }
 
 void FtpClient::abort() {
@@ -231,23 +244,23 @@ void FtpClient::prepare() {
     curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
 }
 
-FtpResult FtpClient::perform() {
+QCoro::Task<FtpResult> FtpClient::performAsync() {
     aborted_ = false;
     connected_ = false; // set again when libcurl keeps the connection
     lastReply_.clear();
     lastReplyCode_ = 0;
 
-    BlockingTransfer transfer(easy_);
+    TransferWait transfer(easy_);
     transfer_ = &transfer;
-    const CURLcode code = transfer.run();
+    const CURLcode code = co_await transfer.run();
     transfer_ = nullptr;
     if (transfer.wasStopped())
         connected_ = false;
 
     if (code == CURLE_OK)
-        return {};
+        co_return FtpResult{};
     if (aborted_)
-        return failure(QStringLiteral("Aborted"), code);
+        co_return failure(QStringLiteral("Aborted"), code);
 
     long response = 0;
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &response);
@@ -255,19 +268,19 @@ FtpResult FtpClient::perform() {
     if (response == 421 || lastReplyCode_ == 421) {
         const QString line = lastReplyCode_ == 421 ? lastReply_ : QStringLiteral("421 Service not available");
         emit error(421, line.mid(3).trimmed());
-        return failure(line, code, 421);
+        co_return failure(line, code, 421);
     }
     const bool tlsFailure = code == CURLE_USE_SSL_FAILED || code == CURLE_PEER_FAILED_VERIFICATION ||
                             code == CURLE_SSL_CONNECT_ERROR || code == CURLE_SSL_CACERT_BADFILE;
     if (tlsFailure) {
         const QString detail = lastReplyCode_ >= 400 ? lastReply_ : QString::fromUtf8(errorBuffer_);
-        return failure(masked(tlsFailureText(code, detail)), code, lastReplyCode_ >= 400 ? lastReplyCode_ : 0);
+        co_return failure(masked(tlsFailureText(code, detail)), code, lastReplyCode_ >= 400 ? lastReplyCode_ : 0);
     }
     if (lastReplyCode_ >= 400)
-        return failure(lastReply_, code, lastReplyCode_);
+        co_return failure(lastReply_, code, lastReplyCode_);
     const QString reason =
         errorBuffer_[0] ? QString::fromUtf8(errorBuffer_) : QString::fromUtf8(curl_easy_strerror(code));
-    return failure(masked(reason), code);
+    co_return failure(masked(reason), code);
 }
 
 QByteArray FtpClient::url(const QString& remotePath) const {

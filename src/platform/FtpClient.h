@@ -3,13 +3,15 @@
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
+
+#include <qcoro/qcorotask.h>
 #include <QString>
 
 #include <curl/curl.h>
 
 namespace platform {
 
-class BlockingTransfer;
+class TransferWait;
 
 struct FtpResult {
     bool ok = true;
@@ -55,6 +57,13 @@ public:
     // Sends QUIT on the open connection; does nothing when none is open.
     FtpResult logOff();
 
+    // The same three without blocking: the caller awaits the result while
+    // the event loop goes on (log-on, upload and log-off above wait in a
+    // nested loop for these).
+    QCoro::Task<FtpResult> logOnAsync(QString host, int port, QString user, QString password);
+    QCoro::Task<FtpResult> uploadAsync(QString localFile, QString remotePath, Mode mode);
+    QCoro::Task<FtpResult> logOffAsync();
+
     // Ends the operation in progress with curlCode 42; the connection is dropped.
     void abort();
     // Same as abort() for an operation in progress; without one, nothing to do.
@@ -80,13 +89,13 @@ private:
 
     void startDataConnection();
     void prepare();
-    FtpResult perform();
+    QCoro::Task<FtpResult> performAsync();
     QByteArray url(const QString& remotePath) const;
     void traceLines(int direction, const QByteArray& text);
     QString masked(QString line) const;
 
     CURL* easy_ = nullptr;
-    BlockingTransfer* transfer_ = nullptr;
+    TransferWait* transfer_ = nullptr;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
 
     QString host_;

@@ -1,5 +1,6 @@
 #include "platform/HttpClient.h"
 
+#include "platform/Await.h"
 #include "platform/CurlMulti.h"
 #include "platform/FileError.h"
 #include "platform/TextFile.h"
@@ -58,11 +59,19 @@ HttpClient::~HttpClient() {
 }
 
 bool HttpClient::get() {
-    return perform(Action::Get);
+    return blockOn(getAsync());
 }
 
 bool HttpClient::post() {
-    return perform(Action::Post);
+    return blockOn(postAsync());
+}
+
+QCoro::Task<bool> HttpClient::getAsync() {
+    return performAsync(Action::Get);
+}
+
+QCoro::Task<bool> HttpClient::postAsync() {
+    return performAsync(Action::Post);
 }
 
 void HttpClient::idle() {
@@ -70,9 +79,9 @@ void HttpClient::idle() {
         transfer_->stop(static_cast<CURLcode>(StoppedErrorCode));
 }
 
-bool HttpClient::perform(Action action) {
+QCoro::Task<bool> HttpClient::performAsync(Action action) {
     if (action_ != Action::Idle)
-        return false;
+        co_return false;
 
     succeeded_ = false;
     status_ = 0;
@@ -150,9 +159,9 @@ bool HttpClient::perform(Action action) {
     CURLcode code;
     bool stopped;
     {
-        BlockingTransfer transfer(easy_);
+        TransferWait transfer(easy_);
         transfer_ = &transfer;
-        code = transfer.run();
+        code = co_await transfer.run();
         stopped = transfer.wasStopped();
         transfer_ = nullptr;
     }
@@ -208,7 +217,7 @@ bool HttpClient::perform(Action action) {
     }
     if (!succeeded_)
         emit error(errorCode_, errorText_);
-    return succeeded_;
+    co_return succeeded_;
 }
 
 // Events found inside libcurl's callbacks go out once libcurl has returned;

@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include <qcoro/qcorotask.h>
+
 #include <exception>
 #include <functional>
 #include <memory>
@@ -14,7 +16,7 @@ class QSaveFile;
 
 namespace platform {
 
-class BlockingTransfer;
+class TransferWait;
 
 // HTTP GET and POST for the submission run, the data file update and the BHS
 // dialogs. get() and post() block while the event loop keeps dispatching
@@ -107,6 +109,10 @@ public:
     // progress returns false at once and changes nothing.
     bool get();
     bool post();
+    // The same without blocking: the caller awaits the request's end while
+    // the event loop goes on; the events and outcome are those of get()/post().
+    QCoro::Task<bool> getAsync();
+    QCoro::Task<bool> postAsync();
     // Stops the request in progress, if any (see above).
     void idle();
     Action action() const { return action_; }
@@ -128,7 +134,7 @@ signals:
     void error(int code, const QString& description);
 
 private:
-    bool perform(Action action);
+    QCoro::Task<bool> performAsync(Action action);
     void deliver(std::function<void()> event);
     void onHeaderLine(const char* data, size_t size);
     size_t onBody(const char* data, size_t size);
@@ -149,7 +155,7 @@ private:
     QString caFile_;
 
     Action action_ = Action::Idle;
-    BlockingTransfer* transfer_ = nullptr; // set while get()/post() wait
+    TransferWait* transfer_ = nullptr; // set while a request is in progress
     std::unique_ptr<QSaveFile> file_;
     bool fileFailed_ = false;
     std::exception_ptr slotError_;

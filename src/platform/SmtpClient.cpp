@@ -1,5 +1,6 @@
 #include "SmtpClient.h"
 
+#include "Await.h"
 #include "CurlMulti.h"
 #include "FileError.h"
 
@@ -142,8 +143,12 @@ bool SmtpClient::fail(const QString& message) {
 }
 
 bool SmtpClient::send() {
+    return blockOn(sendAsync());
+}
+
+QCoro::Task<bool> SmtpClient::sendAsync() {
     if (transfer_)
-        return false; // one message at a time
+        co_return false; // one message at a time
     lastError_.clear();
     wire_.clear();
     sent_ = 0;
@@ -160,25 +165,25 @@ bool SmtpClient::send() {
     std::unique_ptr<curl_slist, ListDeleter> recipients;
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     if (!easy)
-        return fail(QStringLiteral("Cannot start the SMTP client"));
-    BlockingTransfer transfer(easy.get());
+        co_return fail(QStringLiteral("Cannot start the SMTP client"));
+    TransferWait transfer(easy.get());
     transfer_ = &transfer;
     struct Reset {
-        BlockingTransfer*& ref;
+        TransferWait*& ref;
         ~Reset() { ref = nullptr; }
     } reset{transfer_};
 
     emit open();
     if (transfer.wasStopped()) {
         emit canceled();
-        return false;
+        co_return false;
     }
 
     const QString from = message_.fromAddress.trimmed();
     const QString to = message_.toAddress.trimmed();
     ServerAddress address;
     if (!parseServer(server_, address) || port_ < 0 || port_ > 65535)
-        return fail(QStringLiteral("Invalid SMTP server: %1").arg(printable(server_)));
+        co_return fail(QStringLiteral("Invalid SMTP server: %1").arg(printable(server_)));
     const bool implicitTls = security_ == SmtpSecurity::SslTls;
     const int port = port_ > 0 ? port_ : address.port > 0 ? address.port : implicitTls ? 465 : 25;
     const QByteArray url =
@@ -187,24 +192,24 @@ bool SmtpClient::send() {
         QByteArray::number(port);
     const bool authenticate = !userName_.isEmpty();
     if (authenticate && (!credentialSafe(userName_) || !credentialSafe(password_)))
-        return fail(QStringLiteral("The SMTP user name or password holds a line break, which cannot be sent"));
+        co_return fail(QStringLiteral("The SMTP user name or password holds a line break, which cannot be sent"));
     if (authenticate && security_ == SmtpSecurity::None && !isLoopback(address.host))
-        return fail(QStringLiteral("Refusing to send the SMTP password unencrypted to %1: choose STARTTLS or SSL/TLS")
+        co_return fail(QStringLiteral("Refusing to send the SMTP password unencrypted to %1: choose STARTTLS or SSL/TLS")
                         .arg(printable(address.host)));
     if (!envelopeSafe(from))
-        return fail(QStringLiteral("Invalid sender address: %1").arg(printable(from)));
+        co_return fail(QStringLiteral("Invalid sender address: %1").arg(printable(from)));
     if (!envelopeSafe(to))
-        return fail(QStringLiteral("Invalid recipient address: %1").arg(printable(to)));
+        co_return fail(QStringLiteral("Invalid recipient address: %1").arg(printable(to)));
 
     emit prepare();
     try {
         wire_ = message_.toBytes();
     } catch (const FileError& e) {
-        return fail(e.message());
+        co_return fail(e.message());
     }
     if (transfer.wasStopped()) {
         emit canceled();
-        return false;
+        co_return false;
     }
 
     mailFrom = '<' + from.toUtf8() + '>';
@@ -250,7 +255,7 @@ bool SmtpClient::send() {
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, &SmtpClient::debugCallback);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, this);
 
-    const CURLcode code = transfer.run();
+    const CURLcode code = co_await transfer.run();
 
     bool ok = false;
     if (transfer.wasStopped()) {
@@ -273,7 +278,7 @@ bool SmtpClient::send() {
         emit closed();
     }
     wire_.clear();
-    return ok;
+    co_return ok;
 }
 
 size_t SmtpClient::readCallback(char* buffer, size_t size, size_t count, void* self) {

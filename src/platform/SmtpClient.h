@@ -8,9 +8,11 @@
 #include <QSet>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
 namespace platform {
 
-class BlockingTransfer;
+class TransferWait;
 
 // How the connection to the mail server is protected. The numbers are those
 // of the "SMTPSecurity" setting.
@@ -62,6 +64,9 @@ public:
     // True when the server accepted the message. A failure has raised
     // error() or addressRejected() (or canceled() after cancel()) first.
     bool send();
+    // The same without blocking: the caller awaits the outcome while the
+    // event loop goes on; the events are those of send().
+    QCoro::Task<bool> sendAsync();
     bool isSending() const { return transfer_ != nullptr; }
     // The text of the last error() event; empty after a successful send.
     QString lastError() const { return lastError_; }
@@ -101,7 +106,7 @@ private:
     MailMessage message_;
     int responseTimeoutSeconds_ = 0;
 
-    BlockingTransfer* transfer_ = nullptr;
+    TransferWait* transfer_ = nullptr;
     QSet<curl_socket_t> sockets_; // libcurl's sockets of the running send
     QByteArray wire_;
     qsizetype sent_ = 0;
