@@ -5,9 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <algorithm>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::files {
 
@@ -18,6 +25,40 @@ QString joinPath(const QString& dir, const QString& name)
     if (dir.isEmpty() || dir.endsWith(u'/'))
         return dir + name;
     return dir + u'/' + name;
+}
+
+// Creates a new file named path + "." + six random letters and digits, as
+// QSaveFile names its temporary (so a name that fits for one fits for the
+// other); returns the descriptor, or -1.
+int createTemporaryBeside(const QByteArray& path, QByteArray& temporary)
+{
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + '.';
+        for (int i = 0; i < 6; ++i)
+            temporary += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+        // 0666 and O_EXCL: the umask decides the mode, and a name taken meanwhile is never reused.
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
 }
 
 } // namespace
@@ -133,6 +174,40 @@ void writeFileAtomic(const QString& path, const QByteArray& bytes, FileMode mode
     }
     if (!file.commit())
         throw FileError::unableToWrite(path);
+}
+
+void writeFileAtomicUnsynced(const QString& path, const QByteArray& bytes)
+{
+    if (path.isEmpty() || directoryExists(path))
+        throw FileError::unableToWrite(path);
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray temporary;
+    const int fd = createTemporaryBeside(target, temporary);
+    if (fd < 0)
+        throw FileError::unableToWrite(path);
+    bool ok = writeAll(fd, bytes);
+    struct stat existing {};
+    if (ok && ::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+        ok = ::fchmod(fd, existing.st_mode & 07777) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temporary.constData(), target.constData()) != 0) {
+        ::unlink(temporary.constData());
+        throw FileError::unableToWrite(path);
+    }
+}
+
+bool syncFolder(const QString& dir)
+{
+    if (dir.isEmpty())
+        return false;
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // syncfs flushes the files written into the folder along with its entries;
+    // fsync of the folder at least keeps the names.
+    const bool ok = ::syncfs(fd) == 0 || ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 qint64 fileSize(const QString& path)

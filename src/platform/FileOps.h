@@ -39,6 +39,14 @@ enum class FileMode {
 // target, so a crash never leaves a half-written file. Throws FileError
 // "Unable to write to %s" with the target path on failure.
 void writeFileAtomic(const QString& path, const QByteArray& bytes, FileMode mode = FileMode::Default);
+// The same replacement, never half-written, but without syncing the file to
+// disk: for files written many at a time and made durable together with
+// syncFolder(). A new file gets the mode the umask allows, a replaced one
+// keeps its mode. Throws FileError "Unable to write to %s" on failure.
+void writeFileAtomicUnsynced(const QString& path, const QByteArray& bytes);
+// Makes everything written into the folder durable, with one sync of its file
+// system (of the folder alone where that cannot be done); false on failure.
+bool syncFolder(const QString& dir);
 // The size of a file in bytes; -1 when it is no file.
 qint64 fileSize(const QString& path);
 // Reads the whole file; false when it does not exist or cannot be read.

@@ -173,38 +173,51 @@ QString TReportsFrm::footerLine() const {
     return L("<p><small><font face=\"Arial\" color=\"#400080\">") + FooterText + L("</font></small></p>");
 }
 
+QStringList TReportsFrm::pageStart(const QString& path, const QString& site) const {
+    return pageHead(L("<title>") + path + L(" </title>")) + pageHeading(inert(site) + path + L(" Log:"));
+}
+
+QString TReportsFrm::pageLine(const QString& text) const {
+    return L("<p><small><font face=\"Arial\">[") + currentTime() + L("] - ") + inert(text) + L("</font></small></p>");
+}
+
+void TReportsFrm::writePage(const QString& path, const QString& site, QStringList lines,
+                            const QStringList& httpResponse) {
+    if (path == L("HTTP"))
+        for (const QString& chunk : httpResponse)
+            lines << inert(chunk);
+    lines << L(" ") << footerLine() << L("</body>") << L("</html>");
+    const QString file = RunReportDir + QLatin1Char('/') + site + L(" _") + path + L(".htm");
+    save(file, lines, Durability::SyncedLater);
+    FinalSubsList << site + QLatin1Char(' ') + path.toUpper() + EntrySeparator + ReportFileLink(file);
+}
+
 void TReportsFrm::BeginPage(const QString& path) {
-    XferMemo = pageHead(L("<title>") + path + L(" </title>"));
-    XferMemo += pageHeading(inert(CurrentSite) + path + L(" Log:"));
+    XferMemo = pageStart(path, CurrentSite);
 }
 
 void TReportsFrm::AddPageLine(const QString& text) {
-    XferMemo << L("<p><small><font face=\"Arial\">[") + currentTime() + L("] - ") + inert(text) +
-                    L("</font></small></p>");
+    XferMemo << pageLine(text);
 }
 
 void TReportsFrm::EndPage(const QString& path, const QString& site, const QStringList& httpResponse) {
-    if (path == L("HTTP"))
-        for (const QString& chunk : httpResponse)
-            XferMemo << inert(chunk);
-    XferMemo << L(" ") << footerLine() << L("</body>") << L("</html>");
-    const QString file = RunReportDir + QLatin1Char('/') + site + L(" _") + path + L(".htm");
-    save(file, XferMemo);
-    FinalSubsList << site + QLatin1Char(' ') + path.toUpper() + EntrySeparator + ReportFileLink(file);
+    writePage(path, site, XferMemo, httpResponse);
 }
 
 void TReportsFrm::FinishRun(const QStringList& logLines) {
     TimeCompleted = currentTime();
     writeLogPage(logLines);
     writeSummaryPage();
+    // The site pages were written unsynced; a failed sync only risks them on
+    // a crash of the system, nothing the user could act on now.
+    platform::files::syncFolder(RunReportDir);
 }
 
 void TReportsFrm::writeLogPage(const QStringList& logLines) {
     QStringList page = pageHead(L("<title>") + appNameShown_ + L(" Log File </title>"));
     page += pageHeading(appNameShown_ + L(" Log:"));
     for (const QString& line : logLines)
-        page << L("<p><small><font face=\"Arial\">[") + currentTime() + L("] - ") + inert(line) +
-                    L("</font></small></p>");
+        page << pageLine(line);
     page << footerLine() << L("</body>") << L("</html>");
     save(LogReportFile, page);
 }
@@ -329,9 +342,13 @@ void TReportsFrm::writeSummaryPage() {
     save(MainReportFile, page);
 }
 
-void TReportsFrm::save(const QString& file, const QStringList& lines) const {
+void TReportsFrm::save(const QString& file, const QStringList& lines, Durability durability) const {
     try {
-        platform::files::writeFileAtomic(file, platform::text::toCp1252(platform::text::joinLines(lines)));
+        const QByteArray bytes = platform::text::toCp1252(platform::text::joinLines(lines));
+        if (durability == Durability::Synced)
+            platform::files::writeFileAtomic(file, bytes);
+        else
+            platform::files::writeFileAtomicUnsynced(file, bytes);
     } catch (const platform::FileError&) {
         throw platform::FileError::cannotCreate(file);
     }

@@ -39,8 +39,18 @@ public:
     // the summary. For "HTTP" the site's response (the chunks of the hidden
     // `xfer` list, unchanged) goes to the page first.
     void EndPage(const QString& path, const QString& site, const QStringList& httpResponse = {});
-    // Writes the log page from the run log's lines, then the summary page.
+    // Writes the log page from the run log's lines, then the summary page,
+    // and makes the run's pages durable with one sync of the folder.
     void FinishRun(const QStringList& logLines);
+
+    // The same page built outside XferMemo, so that several sites can have
+    // pages open at once: the first lines of the page of one path of site,
+    // one time-stamped paragraph (the time now), and the page saved from
+    // those lines as EndPage saves it. Site pages are not synced one by one:
+    // FinishRun makes them durable.
+    QStringList pageStart(const QString& path, const QString& site) const;
+    QString pageLine(const QString& text) const;
+    void writePage(const QString& path, const QString& site, QStringList lines, const QStringList& httpResponse = {});
 
     QString ReportsDir() const { return reportsDir_; }
     QString ImagesDir() const { return imagesDir_; }
@@ -78,7 +88,8 @@ private:
     QStringList pageHeading(const QString& heading) const;
     static QStringList pageHead(const QString& title);
     QString footerLine() const;
-    void save(const QString& file, const QStringList& lines) const;
+    enum class Durability { Synced, SyncedLater };
+    void save(const QString& file, const QStringList& lines, Durability durability = Durability::Synced) const;
     void writeLogPage(const QStringList& logLines);
     void writeSummaryPage();
 

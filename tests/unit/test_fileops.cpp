@@ -63,6 +63,57 @@ TEST(FileOps, AtomicWriteFailureThrowsWithTheTargetPath)
     EXPECT_TRUE(files::listDirectory(dir.file(QStringLiteral("folder"))).isEmpty());
 }
 
+// The unsynced write replaces a file just as the synced one does and fails on
+// the same paths with the same error, leaving no temporary file behind.
+TEST(FileOps, UnsyncedAtomicWriteReplacesAndFailsLikeTheSyncedOne)
+{
+    TempProgramDir dir;
+    const QString path = dir.file(QStringLiteral("page.htm"));
+    for (const QByteArray& bytes :
+         {QByteArray("first"), QByteArray("second, longer"), QByteArray(), QByteArray("last")}) {
+        files::writeFileAtomicUnsynced(path, bytes);
+        EXPECT_EQ(dir.read(QStringLiteral("page.htm")), bytes);
+    }
+    // A new file gets the mode the synced write would give it, a replaced one keeps its own.
+    files::writeFileAtomic(dir.file(QStringLiteral("synced.htm")), "x");
+    EXPECT_EQ(QFile::permissions(path), QFile::permissions(dir.file(QStringLiteral("synced.htm"))));
+    const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    ASSERT_TRUE(QFile::setPermissions(path, ownerOnly));
+    files::writeFileAtomicUnsynced(path, "again");
+    const int ownerGroupOther = 0x7077; // the "user" bits depend on who runs the test
+    EXPECT_EQ(QFile::permissions(path).toInt() & ownerGroupOther, ownerOnly.toInt());
+    EXPECT_EQ(dir.read(QStringLiteral("page.htm")), QByteArray("again"));
+    QFile::remove(dir.file(QStringLiteral("synced.htm")));
+    EXPECT_EQ(names(files::listDirectory(dir.path())), QStringList{QStringLiteral("page.htm")});
+
+    dir.write(QStringLiteral("plain"), "x");
+    QDir().mkdir(dir.file(QStringLiteral("folder")));
+    const QString cases[] = {
+        dir.file(QStringLiteral("missing/a.htm")),  // no parent folder
+        dir.file(QStringLiteral("plain/a.htm")),    // parent is a file
+        dir.file(QStringLiteral("folder")),         // target is a folder
+        QString(),
+    };
+    for (const QString& target : cases) {
+        try {
+            files::writeFileAtomicUnsynced(target, "data");
+            ADD_FAILURE() << "no error for " << target.toStdString();
+        } catch (const FileError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Unable to write to ") + target);
+            EXPECT_EQ(e.message(), writeErrorOf(target));
+        }
+    }
+    EXPECT_EQ(names(files::listDirectory(dir.path())),
+              (QStringList{QStringLiteral("folder"), QStringLiteral("page.htm"), QStringLiteral("plain")}));
+    EXPECT_TRUE(files::listDirectory(dir.file(QStringLiteral("folder"))).isEmpty());
+
+    EXPECT_TRUE(files::syncFolder(dir.path()));
+    EXPECT_TRUE(files::syncFolder(dir.file(QStringLiteral("folder"))));
+    EXPECT_FALSE(files::syncFolder(dir.file(QStringLiteral("missing"))));
+    EXPECT_FALSE(files::syncFolder(dir.file(QStringLiteral("plain"))));
+    EXPECT_FALSE(files::syncFolder(QString()));
+}
+
 TEST(FileOps, ListsEntriesWithAttributesSortedByName)
 {
     TempProgramDir dir;

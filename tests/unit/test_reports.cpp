@@ -113,6 +113,49 @@ TEST(ReportWriter, SiteOnAllThreePathsGivesThreePagesLogAndSummary) {
     EXPECT_TRUE(w.FinalSubsList.value(1).startsWith(Site + QStringLiteral(" HTTP\u00b1file://")));
 }
 
+// Pages built side by side, as a run with several sites in flight builds
+// them, come out byte for byte as the ones built one at a time above; the
+// writer's own open page (XferMemo, CurrentSite) takes no part.
+TEST(ReportWriter, PagesBuiltSideBySideEqualThePagesBuiltOneAtATime) {
+    const QDateTime t0(QDate(1998, 6, 12), QTime(14, 30, 5, 123));
+    const QDateTime t1 = t0.addSecs(3);
+    const QDateTime t2 = t1.addSecs(4);
+    ReportRun run(t0);
+    TReportsFrm& w = run.writer;
+    w.BeginRun(QStringLiteral("Zip Tool"));
+    w.CurrentSite = QStringLiteral("Another Site");
+    w.XferMemo = QStringList{QStringLiteral("another page's line")};
+    const QStringList response = {QStringLiteral("<h3>Thanks</h3>\r\n<p>Received"),
+                                  QStringLiteral(" <script>alert(1)</script>\n</p>")};
+
+    QStringList ftp = w.pageStart(QStringLiteral("FTP"), Site);
+    ftp << w.pageLine(QStringLiteral("USER upload"));
+    run.clock.set(t1);
+    QStringList http = w.pageStart(QStringLiteral("HTTP"), Site);
+    QStringList email = w.pageStart(QStringLiteral("EMAIL"), Site);
+    http << w.pageLine(QStringLiteral("Post Data:"));
+    email << w.pageLine(QStringLiteral("Mail Sent"));
+    http << w.pageLine(QStringLiteral("name=Zip%20Tool"));
+    run.clock.set(t0);
+    ftp << w.pageLine(QStringLiteral("230 Logged on"));
+    w.writePage(QStringLiteral("FTP"), Site, ftp, response);
+    w.writePage(QStringLiteral("HTTP"), Site, http, response);
+    w.writePage(QStringLiteral("EMAIL"), Site, email, response);
+    w.SucceededCount += 1;
+    run.clock.set(t2);
+    w.FinishRun({QStringLiteral("Uploaded ziptool.zip to ") + Site, Site + QStringLiteral(" E-Mailed Information.")});
+
+    const QMap<QString, QDateTime> times = {
+        {QStringLiteral("@T0@"), t0}, {QStringLiteral("@T1@"), t1}, {QStringLiteral("@T2@"), t2}};
+    for (const QString& path : {QStringLiteral("FTP"), QStringLiteral("HTTP"), QStringLiteral("EMAIL")})
+        expectSameFile(w.RunReportDir + QLatin1Char('/') + Site + QStringLiteral(" _") + path + QStringLiteral(".htm"),
+                       run.expected(QStringLiteral("three_paths/site_") + path + QStringLiteral(".htm"), times));
+    expectSameFile(w.LogReportFile, run.expected(QStringLiteral("three_paths/LogReport.htm"), times));
+    expectSameFile(w.MainReportFile, run.expected(QStringLiteral("three_paths/MainReport.htm"), times));
+    EXPECT_EQ(QDir(w.RunReportDir).entryList(QDir::Files).size(), 5);
+    EXPECT_EQ(w.XferMemo, QStringList{QStringLiteral("another page's line")});
+}
+
 TEST(ReportWriter, RunWithNoSiteShowsZeroCountsAndTheLogLines) {
     // 7 ms: the stamp's millisecond takes one leading zero only.
     const QDateTime t0(QDate(1998, 6, 12), QTime(9, 5, 3, 7));
