@@ -2,7 +2,7 @@
 
 Usage: ftp_server.py FOLDER USER PASSWORD [--refuse-stor N] [--refuse-name GLOB]
                      [--read-limit BYTES] [--final-reply-delay SECONDS]
-                     [--tls CERT_DIR]
+                     [--throttle-ms N] [--record FILE] [--tls CERT_DIR]
 
 USER with PASSWORD, and anonymous (any password), log on into FOLDER and may
 upload there and into its subfolders. A wrong password gets 530.
@@ -14,6 +14,17 @@ line ends the client sent.
 --read-limit B    uploads are received at no more than B bytes a second;
 --final-reply-delay S  the reply that ends an upload ("226") comes S seconds
                   after the last byte arrived.
+--throttle-ms N   every data connection (upload, download, listing) pauses N ms
+                  after each block it receives or sends (up to 64 KiB), without
+                  holding up the session's control connection.
+--record FILE     each completed upload is appended to FILE as one JSON line:
+                  path (below FOLDER, "/" separated), user, bytes, start (when
+                  STOR or APPE arrived) and end (when the last byte was in,
+                  before the "226" reply), both in time.monotonic() seconds,
+                  so a test that got the 226 finds the line. Comparing start
+                  and end shows whether uploads overlapped. FILE is best kept
+                  outside FOLDER, where listings would show it; without
+                  --record nothing is recorded.
 --tls CERT_DIR    explicit FTP over TLS (AUTH TLS), required on both the
                   control and the data connection, so plain FTP is refused;
                   a throw-away CA and server certificate are made in CERT_DIR
@@ -24,6 +35,7 @@ listening.
 
 import argparse
 import fnmatch
+import json
 import os
 import sys
 import threading
@@ -32,6 +44,7 @@ import warnings
 
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
+from pyftpdlib.ioloop import timer
 from pyftpdlib.servers import ThreadedFTPServer
 
 import test_certs
@@ -46,6 +59,8 @@ def parse_args():
     parser.add_argument("--refuse-name", default="")
     parser.add_argument("--read-limit", type=int, default=0)
     parser.add_argument("--final-reply-delay", type=float, default=0)
+    parser.add_argument("--throttle-ms", type=int, default=0)
+    parser.add_argument("--record", default="")
     parser.add_argument("--tls", default="")
     return parser.parse_args()
 
@@ -55,7 +70,15 @@ LOCK = threading.Lock()
 REFUSALS_LEFT = [ARGS.refuse_stor]
 
 
+def record_upload(entry):
+    with LOCK:
+        with open(ARGS.record, "a", encoding="utf-8") as f:
+            f.write(json.dumps(entry) + "\n")
+
+
 class RawData:
+    _pacer = None
+
     def enable_receiving(self, type, cmd):
         super().enable_receiving(type, cmd)
         self._data_wrapper = None  # keep CR LF as sent in ASCII mode
@@ -65,6 +88,52 @@ class RawData:
         if self.receive and not self._closed and ARGS.final_reply_delay:
             time.sleep(ARGS.final_reply_delay)
         super().handle_close()
+
+    def recv(self, buffer_size):
+        chunk = super().recv(buffer_size)
+        if chunk:
+            self._pause()
+        return chunk
+
+    def send(self, data):
+        sent = super().send(data)
+        if sent:
+            self._pause()
+        return sent
+
+    def _pause(self):
+        """Takes the channel off the session's loop for --throttle-ms."""
+        if not ARGS.throttle_ms or self._closed:
+            return
+        wait = ARGS.throttle_ms / 1000.0
+        limit = getattr(self, "_throttler", None)  # --read-limit's own pause, taken over
+        if limit is not None and not limit.cancelled:
+            wait = max(wait, limit.timeout - timer())
+            limit.cancel()
+        if self._pacer is not None and not self._pacer.cancelled:
+            self._pacer.cancel()
+
+        def resume():
+            if not self._closed:
+                self.add_channel(events=self.ioloop.READ if self.receive else self.ioloop.WRITE)
+
+        self.del_channel()
+        self._pacer = self.ioloop.call_later(wait, resume, _errback=self.handle_error)
+
+    def close(self):
+        if self._pacer is not None and not self._pacer.cancelled:
+            self._pacer.cancel()
+        # Recorded before the close sends "226", so a client holding the reply finds the line.
+        if (ARGS.record and not self._closed and self.receive and self.transfer_finished
+                and self.file_obj is not None):
+            record_upload({
+                "path": os.path.relpath(self.file_obj.name, os.path.abspath(ARGS.folder)).replace(os.sep, "/"),
+                "user": self.cmd_channel.username,
+                "bytes": self.get_transmitted_bytes(),
+                "start": self.cmd_channel.stor_started,
+                "end": time.monotonic(),
+            })
+        super().close()
 
 
 class RawDTPHandler(RawData, ThrottledDTPHandler):
@@ -84,7 +153,10 @@ class Behaviour:
                 return True
         return False
 
+    stor_started = None
+
     def ftp_STOR(self, file, mode="w"):
+        self.stor_started = time.monotonic()
         if self._refuse(file):
             self.respond("421 Service not available, closing control connection.")
             self.close_when_done()

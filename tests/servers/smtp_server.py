@@ -18,7 +18,11 @@ STARTTLS, --require-tls refuses mail before it, --implicit-tls speaks TLS from
 the first byte. --auth accepts AUTH (PLAIN, LOGIN) for that one user and
 password, refuses any other with 535, and refuses mail without it (530); over
 STARTTLS, AUTH is offered only once TLS is on. The .json of a message also
-records the user it was authenticated as and whether it came over TLS.
+records the user it was authenticated as and whether it came over TLS, and
+start and end in time.monotonic() seconds: start when the MAIL command of the
+message arrived (the connection's start if there was none), end when the
+message was accepted, before the reply saying so was sent. Comparing them
+shows whether two messages were in flight at once.
 Prints "PORT <n>" once listening.
 """
 
@@ -27,6 +31,7 @@ import asyncio
 import json
 import os
 import sys
+import time
 
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
@@ -96,7 +101,8 @@ class Handler:
         auth = session.auth_data
         meta = {"mail_from": envelope.mail_from, "rcpt_tos": envelope.rcpt_tos,
                 "auth_user": auth.login.decode("utf-8", "replace") if isinstance(auth, LoginPassword) else None,
-                "tls": session.ssl is not None or ARGS.implicit_tls}
+                "tls": session.ssl is not None or ARGS.implicit_tls,
+                "start": server.mail_started or server.connected_at, "end": time.monotonic()}
         with open(base + ".json.tmp", "w") as f:
             json.dump(meta, f)
         os.replace(base + ".json.tmp", base + ".json")
@@ -112,11 +118,20 @@ def authenticator(server, session, envelope, mechanism, auth_data):
 
 
 class TestSMTP(SMTP):
+    connected_at = None
+    mail_started = None
+
+    def connection_made(self, transport):
+        if self.connected_at is None:  # STARTTLS makes the connection anew
+            self.connected_at = time.monotonic()
+        super().connection_made(transport)
+
     async def smtp_EHLO(self, arg):
         if not await interfere(self, "EHLO"):
             await super().smtp_EHLO(arg)
 
     async def smtp_MAIL(self, arg):
+        self.mail_started = time.monotonic()
         if not await interfere(self, "MAIL"):
             await super().smtp_MAIL(arg)
 
