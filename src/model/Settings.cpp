@@ -35,6 +35,8 @@ void readSeven(const QString& path, Settings& s)
     s.FTPRetries = std::clamp(ini.readInteger(Section, QStringLiteral("FTPRetries"), 3), MinFTPRetries, MaxFTPRetries);
     s.HTTPTimeOut =
         std::clamp(ini.readInteger(Section, QStringLiteral("HTTPTimeOut"), 60), MinHTTPTimeOut, MaxHTTPTimeOut);
+    s.SitesAtOnce =
+        std::clamp(ini.readInteger(Section, QStringLiteral("SitesAtOnce"), 1), MinSitesAtOnce, MaxSitesAtOnce);
 }
 
 QString unstorableReason(const QString& what, const QString& value)
@@ -120,6 +122,10 @@ void writeSeven(const QString& path, const Settings& s)
     ini.writeString(Section, QStringLiteral("PORT"), s.PORT);
     ini.writeInteger(Section, QStringLiteral("FTPRetries"), s.FTPRetries);
     ini.writeInteger(Section, QStringLiteral("HTTPTimeOut"), s.HTTPTimeOut);
+    // Absent means one site at a time: a user who never changes it keeps
+    // the file as older versions wrote it.
+    if (s.SitesAtOnce != 1 || ini.keyExists(Section, QStringLiteral("SitesAtOnce")))
+        ini.writeInteger(Section, QStringLiteral("SitesAtOnce"), s.SitesAtOnce);
     ini.updateFile();
 }
 

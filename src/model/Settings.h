@@ -11,6 +11,8 @@ struct Settings {
     QString PORT = QStringLiteral("80");
     int FTPRetries = 3;
     int HTTPTimeOut = 60;  // seconds
+    // How many sites a submission run keeps in flight at once.
+    int SitesAtOnce = 1;
     bool UseGridLines = false;
     // Mail submission: 0 for SMTPPort means "not set" (the port in "SMTP"
     // as host:port, else 25); SMTPSecurity 0 None, 1 STARTTLS, 2 SSL/TLS.
@@ -33,9 +35,12 @@ inline constexpr int MinFTPRetries = 0;
 inline constexpr int MaxFTPRetries = 50;
 inline constexpr int MinHTTPTimeOut = 10;
 inline constexpr int MaxHTTPTimeOut = 60;
+inline constexpr int MinSitesAtOnce = 1;
+inline constexpr int MaxSitesAtOnce = 16;
 
-// Reads "SMTP" to "HTTPTimeOut" in that order into the record; a missing file
-// or key gives the defaults, a number outside its range the nearest bound.
+// Reads "SMTP" to "HTTPTimeOut" in that order into the record, then
+// "SitesAtOnce"; a missing file or key gives the defaults, a number outside
+// its range the nearest bound.
 void readSeven(const QString& path, Settings& settings);
 // Reads "SMTPPort", "SMTPSecurity", "SMTPUser", "SMTPPassword" and "CAFile";
 // a port outside 1..65535 or an unknown security reads as not set / None.
@@ -57,7 +62,8 @@ inline int defaultSmtpPort(int security) { return security == 2 ? DefaultSmtpsPo
 
 // Also reads "UseGridLines" (default off).
 void readAll(const QString& path, Settings& settings);
-// Writes "SMTP", "EMAIL", "NAME", "PROXY", "PORT", "FTPRetries", "HTTPTimeOut" in that order.
+// Writes "SMTP", "EMAIL", "NAME", "PROXY", "PORT", "FTPRetries", "HTTPTimeOut" in that order,
+// then "SitesAtOnce" where the file holds it already or it is not 1.
 void writeSeven(const QString& path, const Settings& settings);
 void writeUseGridLines(const QString& path, bool on);
 

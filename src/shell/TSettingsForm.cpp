@@ -85,6 +85,7 @@ TSettingsForm::TSettingsForm(Workspace& model, QWidget* parent) : QDialog(parent
     portedit->setFixedWidth(60);
     MaxRetrySpin = spin(page, "MaxRetrySpin", settings_file::MinFTPRetries, settings_file::MaxFTPRetries, 3);
     HTTPTimeOutSpin = spin(page, "HTTPTimeOutSpin", settings_file::MinHTTPTimeOut, settings_file::MaxHTTPTimeOut, 60);
+    SitesAtOnceSpin = spin(page, "SitesAtOnceSpin", settings_file::MinSitesAtOnce, settings_file::MaxSitesAtOnce, 1);
 
     auto* smtp = new QWidget;
     auto* smtpGrid = new QGridLayout(smtp);
@@ -119,6 +120,19 @@ TSettingsForm::TSettingsForm(Workspace& model, QWidget* parent) : QDialog(parent
     timeoutRow->addWidget(new QLabel(QStringLiteral("Time out Seconds:")));
     timeoutRow->addWidget(HTTPTimeOutSpin);
     timeoutRow->addStretch();
+    auto* sitesAtOnce = new QWidget;
+    auto* sitesAtOnceRow = new QHBoxLayout(sitesAtOnce);
+    sitesAtOnceRow->setContentsMargins(0, 0, 0, 0);
+    auto* sitesAtOnceLabel = new QLabel(QStringLiteral("Sites at once:"));
+    sitesAtOnceLabel->setBuddy(SitesAtOnceSpin);
+    sitesAtOnceRow->addWidget(sitesAtOnceLabel);
+    sitesAtOnceRow->addWidget(SitesAtOnceSpin);
+    sitesAtOnceRow->addStretch();
+    const QString sitesAtOnceTip = QStringLiteral(
+        "How many sites a submission run posts to at the same time. Two sites on one server are never posted to at "
+        "once.");
+    sitesAtOnceLabel->setToolTip(sitesAtOnceTip);
+    SitesAtOnceSpin->setToolTip(sitesAtOnceTip);
 
     // Two columns, mail on the left: the dialog stays within the size of the
     // main window's client area (596 x 408) with the log-on fields added.
@@ -133,6 +147,7 @@ TSettingsForm::TSettingsForm(Workspace& model, QWidget* parent) : QDialog(parent
     otherColumn->addWidget(group("Proxy Server (If any):", proxy));
     otherColumn->addWidget(group("FTP Settings:", retries));
     otherColumn->addWidget(group("HTTP Settings:", timeout));
+    otherColumn->addWidget(group("Submission Run:", sitesAtOnce));
     otherColumn->addStretch();
     auto* pageLayout = new QHBoxLayout(page);
     pageLayout->addLayout(mailColumn, 1);
@@ -172,6 +187,7 @@ void TSettingsForm::FormCreate()
     portedit->setText(s.PORT);
     MaxRetrySpin->setValue(s.FTPRetries);     // the spin clamps to 0..50
     HTTPTimeOutSpin->setValue(s.HTTPTimeOut);  // and to 10..60
+    SitesAtOnceSpin->setValue(s.SitesAtOnce);  // and to 1..16
     settings_file::readMail(model_.settingsPath(), s);
     SMTPSecurityCombo->setCurrentIndex(s.SMTPSecurity);
     SMTPPortSpin->setValue(settings_file::effectiveSmtpPort(s));
@@ -197,6 +213,7 @@ void TSettingsForm::OkBtnClick()
     s.PORT = portedit->text();
     s.FTPRetries = MaxRetrySpin->value();
     s.HTTPTimeOut = HTTPTimeOutSpin->value();
+    s.SitesAtOnce = SitesAtOnceSpin->value();
     s.SMTPPort = SMTPPortSpin->value();
     s.SMTPSecurity = SMTPSecurityCombo->currentIndex();
     s.SMTPUser = SMTPUserEdit->text();

@@ -9,7 +9,8 @@ class QSpinBox;
 class QTabWidget;
 class Workspace;
 
-// The Settings dialog: mail sender, proxy, FTP retries and HTTP time-out.
+// The Settings dialog: mail sender, proxy, FTP retries, HTTP time-out and how
+// many sites a submission run posts to at once.
 class TSettingsForm final : public QDialog {
     Q_OBJECT
 public:
@@ -27,6 +28,7 @@ public:
     QLineEdit* portedit;
     QSpinBox* MaxRetrySpin;
     QSpinBox* HTTPTimeOutSpin;
+    QSpinBox* SitesAtOnceSpin;
     QPushButton* OkBtn;
     QPushButton* CancelBtn;
 

@@ -223,6 +223,7 @@ TEST_F(ShellTest, SettingsDialogShowsDefaultsWithoutAFile)
     EXPECT_EQ(form.portedit->text(), QStringLiteral("80"));
     EXPECT_EQ(form.MaxRetrySpin->value(), 3);
     EXPECT_EQ(form.HTTPTimeOutSpin->value(), 60);
+    EXPECT_EQ(form.SitesAtOnceSpin->value(), 1);
     form.smtpedit->setText(QStringLiteral("mail.example"));
     form.OkBtnClick();
     EXPECT_EQ(form.result(), QDialog::Accepted);
@@ -253,6 +254,24 @@ TEST_F(ShellTest, SettingsSpinsClampAndCancelWritesNothing)
     EXPECT_EQ(platform::IniFile(dir.file(QStringLiteral("settings.dat")))
                   .readInteger(QStringLiteral("SETTINGS"), QStringLiteral("HTTPTimeOut"), 0),
               10);
+}
+
+// Sites at once: read within 1..16 at start-up, and what the dialog's Ok
+// saves is what the next run sees, without a restart.
+TEST_F(ShellTest, SettingsSitesAtOnceReachesTheModelAndTheFile)
+{
+    dir.write(QStringLiteral("settings.dat"), "[SETTINGS]\r\nSMTP=a\r\nSitesAtOnce=40\r\n");
+    TMainFrm* w = start();
+    EXPECT_EQ(w->model().Settings.SitesAtOnce, 16);
+    TSettingsForm form(w->model(), w);
+    EXPECT_EQ(form.SitesAtOnceSpin->value(), 16);
+    EXPECT_EQ(form.SitesAtOnceSpin->minimum(), 1);
+    EXPECT_EQ(form.SitesAtOnceSpin->maximum(), 16);
+    form.SitesAtOnceSpin->setValue(8);
+    form.OkBtnClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(w->model().Settings.SitesAtOnce, 8);
+    EXPECT_TRUE(dir.read(QStringLiteral("settings.dat")).contains("\r\nSitesAtOnce=8\r\n"));
 }
 
 TEST_F(ShellTest, SettingsBadPortIsSavedThenRefused)
@@ -297,8 +316,8 @@ TEST_F(ShellTest, SettingsMailSecurityAndLogOn)
         EXPECT_LE(form.height(), 408);
         for (QWidget* control : std::initializer_list<QWidget*>{
                  form.smtpedit, form.SMTPPortSpin, form.SMTPSecurityCombo, form.SMTPUserEdit, form.SMTPPasswordEdit,
-                 form.emailedit, form.nameedit, form.proxyedit, form.portedit, form.MaxRetrySpin,
-                 form.HTTPTimeOutSpin, form.OkBtn, form.CancelBtn}) {
+                 form.emailedit, form.nameedit, form.proxyedit, form.portedit, form.MaxRetrySpin, form.HTTPTimeOutSpin,
+                 form.SitesAtOnceSpin, form.OkBtn, form.CancelBtn}) {
             EXPECT_TRUE(control->isVisible()) << qPrintable(control->objectName());
             const QRect inForm(control->mapTo(&form, QPoint()), control->size());
             EXPECT_TRUE(form.rect().contains(inForm)) << qPrintable(control->objectName());

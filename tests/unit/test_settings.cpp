@@ -50,6 +50,44 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+// "SitesAtOnce" reads as 1 when absent and within 1..16 otherwise; a write
+// keeps a file without the key as it was while the value stays 1.
+TEST(SettingsFile, SitesAtOnceIsReadWithinItsRangeAndWrittenWhereItMatters) {
+    const struct {
+        const char* line;
+        int read;
+        int set;
+        const char* written; // nullptr: the key stays out of the file
+    } cases[] = {
+        {"", 1, 1, nullptr},
+        {"SitesAtOnce=0\r\n", 1, 1, "SitesAtOnce=1\r\n"},
+        {"SitesAtOnce=17\r\n", 16, 16, "SitesAtOnce=16\r\n"},
+        {"SitesAtOnce=8\r\n", 8, 8, "SitesAtOnce=8\r\n"},
+        {"", 1, 8, "SitesAtOnce=8\r\n"},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(settings_file::FileName);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.line << "\" set " << c.set);
+        writeFile(path, QByteArray("[SETTINGS]\r\nSMTP=mail.example.org\r\n") + c.line);
+        Settings settings;
+        settings_file::readAll(path, settings);
+        EXPECT_EQ(settings.SitesAtOnce, c.read);
+        settings.SitesAtOnce = c.set;
+        settings_file::writeSeven(path, settings);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (c.written)
+            EXPECT_TRUE(bytes.contains(QByteArray("\n") + c.written)) << bytes.constData();
+        else
+            EXPECT_FALSE(bytes.contains("SitesAtOnce")) << bytes.constData();
+        Settings back;
+        settings_file::readAll(path, back);
+        EXPECT_EQ(back.SitesAtOnce, c.set);
+    }
+}
+
 // A file of before the mail security keys means plain SMTP to the port in
 // "SMTP" (or 25); SMTPPort wins where both are set; nonsense reads as unset.
 TEST(SettingsFile, MailPortAndSecurityFromTheFile) {
