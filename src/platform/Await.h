@@ -2,8 +2,11 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QCoreApplication>
 #include <QEventLoop>
+#include <QObject>
 
+#include <coroutine>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -55,6 +58,48 @@ inline void blockOn(QCoro::Task<> task) {
         loop.exec();
     if (error)
         std::rethrow_exception(error);
+}
+
+// Lets a coroutine sleep until another part of the program wakes it: it goes
+// on at a later turn of the event loop. A wake-up while nobody waits is kept
+// for the next wait.
+class Wakeup final {
+public:
+    struct Awaiter {
+        Wakeup* wakeup;
+        bool await_ready() const noexcept { return std::exchange(wakeup->pending_, false); }
+        void await_suspend(std::coroutine_handle<> waiter) noexcept { wakeup->waiter_ = waiter; }
+        void await_resume() const noexcept {}
+    };
+    Awaiter wait() { return Awaiter{this}; }
+
+    void notify() {
+        if (!waiter_) {
+            pending_ = true;
+            return;
+        }
+        QMetaObject::invokeMethod(
+            &guard_, [waiter = std::exchange(waiter_, {})] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+
+private:
+    QObject guard_; // a queued wake-up dies with the object
+    std::coroutine_handle<> waiter_;
+    bool pending_ = false;
+};
+
+// co_await yieldToEventLoop(): the event loop takes what is waiting (clicks,
+// paints) before the coroutine goes on.
+struct YieldToEventLoop {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) const {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [waiter] { waiter.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+inline YieldToEventLoop yieldToEventLoop() {
+    return {};
 }
 
 } // namespace platform

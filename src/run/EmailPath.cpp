@@ -4,6 +4,7 @@
 #include "TSMTPForm.h"
 #include "TSetupDlg.h"
 #include "engines/EngineFiles.h"
+#include "platform/Await.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/TextFile.h"
@@ -62,6 +63,10 @@ void TEmailPath::setMailSetup(const QString& server, const QString& address, con
     setupDlg().setSetup(setup_);
 }
 
+void TEmailPath::useMailSetup(const MailSetup& setup) {
+    setup_ = setup;
+}
+
 MailSetup TEmailPath::mailSetup() const {
     return setup_;
 }
@@ -74,10 +79,11 @@ MailSubmission TEmailPath::plan(bool isNew, int row, bool isCopy) {
     return planMailSubmission(host_.engines(), mailInputs(host_, setup_, isNew, row, isCopy));
 }
 
-bool TEmailPath::prepare(bool isNew, int row, bool isCopy, const QString& contact) {
+bool TEmailPath::prepare(bool isNew, int row, bool isCopy, const QString& contact,
+                         const std::optional<MailSubmission>& given) {
     host_.setMailStatus(isCopy ? QStringLiteral("Preparing Mail Copy To: ") + contact
                                : QStringLiteral("Preparing Mail"));
-    const MailSubmission planned = plan(isNew, row, isCopy);
+    const MailSubmission planned = given ? *given : plan(isNew, row, isCopy);
     if (!planned.ready) {
         for (const QString& line : planned.logLines)
             host_.AddLogLine(line);
@@ -91,12 +97,16 @@ bool TEmailPath::prepare(bool isNew, int row, bool isCopy, const QString& contac
 }
 
 bool TEmailPath::SubmitByEmail(bool isNew, int row, bool isCopy) {
+    return platform::blockOn(SubmitByEmail(isNew, row, isCopy, std::nullopt));
+}
+
+QCoro::Task<bool> TEmailPath::SubmitByEmail(bool isNew, int row, bool isCopy, std::optional<MailSubmission> planned) {
     host_.setMailStatus(QStringLiteral("Preparing Email"));
     try {
         form_ = std::make_unique<TSMTPForm>(host_, host_.programDir());
     } catch (const std::exception&) {
         form_.reset();
-        return false;
+        co_return false;
     }
     struct FreeForm {
         std::unique_ptr<TSMTPForm>& form;
@@ -114,24 +124,24 @@ bool TEmailPath::SubmitByEmail(bool isNew, int row, bool isCopy) {
 
     const QString contact = fieldText("conmail");
     try {
-        if (!prepare(isNew, row, isCopy, contact))
-            return false;
+        if (!prepare(isNew, row, isCopy, contact, planned))
+            co_return false;
     } catch (const std::exception&) {
-        return false;
+        co_return false;
     }
     if (host_.SkipRequested())
-        return false;
+        co_return false;
 
     bool sent = false;
     try {
-        sent = form_->SendButtonClick();
+        sent = co_await form_->send();
     } catch (const std::exception&) {
-        return false;
+        co_return false;
     }
     if (!sent) {
         host_.setMailStatus(QStringLiteral("Mail Send Error"));
         host_.AddLogLine((isCopy ? contact : site) + QStringLiteral(" EMail ERROR!!!"));
-        return false;
+        co_return false;
     }
     if (isCopy) {
         host_.setMailStatus(QStringLiteral("Mail Copy Sent"));
@@ -140,7 +150,7 @@ bool TEmailPath::SubmitByEmail(bool isNew, int row, bool isCopy) {
         host_.setMailStatus(QStringLiteral("Mail Sent"));
         host_.AddLogLine(site + QStringLiteral(" E-Mailed Information."));
     }
-    return true;
+    co_return true;
 }
 
 void TEmailPath::cancel() {

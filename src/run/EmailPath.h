@@ -8,6 +8,9 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+
+#include <qcoro/qcorotask.h>
 
 class QWidget;
 namespace platform {
@@ -37,10 +40,15 @@ public:
     // Filled at every run start from the settings (server, sender address, sender name).
     void setMailSetup(const QString& server, const QString& address, const QString& name);
     MailSetup mailSetup() const;
+    // Takes the setup of another path as it is (the dialog is not touched).
+    void useMailSetup(const MailSetup& setup);
 
     // Sends the site's message (isCopy false) or its copy to the company
     // contact; true when the server accepted it.
     bool SubmitByEmail(bool isNew, int row, bool isCopy);
+    // The same awaited, sending the message planned earlier for this site
+    // when one is given.
+    QCoro::Task<bool> SubmitByEmail(bool isNew, int row, bool isCopy, std::optional<MailSubmission> planned);
     // What the message (or its copy) of the current engine would be now;
     // the run sends exactly this. Sends, logs and writes nothing.
     MailSubmission plan(bool isNew, int row, bool isCopy);
@@ -57,7 +65,7 @@ public:
 private:
     QString fieldText(const char* objectName) const;
     // Prepares the message in form_; false after an empty script (its lines logged).
-    bool prepare(bool isNew, int row, bool isCopy, const QString& contact);
+    bool prepare(bool isNew, int row, bool isCopy, const QString& contact, const std::optional<MailSubmission>& given);
 
     RunHost& host_;
     QWidget* dialogParent_;

@@ -5,6 +5,7 @@
 #include "TftpForm1.h"
 #include "engines/EngineFiles.h"
 #include "model/Settings.h"
+#include "platform/Await.h"
 #include "platform/FileError.h"
 #include "platform/FileNames.h"
 #include "platform/FileOps.h"
@@ -24,10 +25,10 @@ const QString TFtpPath::TempTextFile = QStringLiteral("FTP_Parse_Temp.tmp");
 
 using ftp_names::extensionOf;
 
-void applyFtpSecurity(platform::FtpClient& client, const SiteEngine& engine, const QString& programDir) {
+void applyFtpSecurity(platform::FtpClient& client, bool tls, const QString& programDir) {
     Settings settings;
     settings_file::readMail(QDir(programDir).filePath(settings_file::FileName), settings);
-    client.setTls(engine.ftpTls);
+    client.setTls(tls);
     client.setCaFile(settings.CAFile);
 }
 
@@ -43,19 +44,25 @@ QString TFtpPath::filesDir() const {
     return host_.filesDir();
 }
 
+FtpSubmission TFtpPath::plan() {
+    return planFtpSubmission(host_.engines(), ftpInputs(host_));
+}
+
 bool TFtpPath::SubmitByFtp() {
+    return platform::blockOn(SubmitByFtp(plan()));
+}
+
+QCoro::Task<bool> TFtpPath::SubmitByFtp(FtpSubmission plan) {
     FtpFailed = false;
-    form_->Button3Click(); // a connection left open by an earlier attempt
+    co_await form_->logOff(); // a connection left open by an earlier attempt
     const QString site = host_.currentSiteName();
     host_.setFtpStatus(QStringLiteral("logging on to ") + site);
 
-    const SiteEngine engine = host_.engines().Engine;
-    const FtpSubmission plan = planFtpSubmission(host_.engines(), ftpInputs(host_));
     form_->tHost->setText(plan.server);
     form_->tUser->setText(plan.user);
     form_->tPasswd->setText(plan.password);
     form_->eRemoteFile->clear();
-    applyFtpSecurity(form_->FTP1, engine, host_.programDir());
+    applyFtpSecurity(form_->FTP1, plan.tls, host_.programDir());
 
     const QString localPath = fieldText("localpath");
     if (!plan.shortNameError.isEmpty()) {
@@ -65,11 +72,12 @@ bool TFtpPath::SubmitByFtp() {
             host_.AddFtpLine(line);
         for (const QString& line : plan.logLines)
             host_.AddLogLine(line);
-        return false;
+        co_return false;
     }
 
-    if (!logOn() || FtpFailed)
-        return false;
+    const bool loggedOn = co_await logOn();
+    if (!loggedOn || FtpFailed)
+        co_return false;
 
     const QString& remotePath = plan.remoteFolder;
     const bool textFileReady = MakeAddedTextFile(plan.text);
@@ -79,12 +87,15 @@ bool TFtpPath::SubmitByFtp() {
         form_->eRemoteFile->setText(remotePath + plan.uploadName);
         form_->TransferMode = platform::FtpClient::Mode::Binary;
         host_.AddFtpLine(QStringLiteral("Sending File -> ") + form_->eRemoteFile->text());
-        if (!UploadFile()) {
-            failedUpload();
-            return false;
+        const bool uploaded = co_await upload();
+    if (!uploaded) {
+            co_await failedUpload();
+            co_return false;
         }
         host_.AddLogLine(QStringLiteral("Uploaded ") + form_->eRemoteFile->text() + QStringLiteral(" to ") + site);
-        return textFileReady ? uploadTextFile(remotePath) : true;
+        if (!textFileReady)
+            co_return true;
+        co_return co_await uploadTextFile(remotePath);
     }
 
     const QString& zipName = plan.uploadName;
@@ -93,32 +104,35 @@ bool TFtpPath::SubmitByFtp() {
     QTemporaryFile zip(filesDir() + QStringLiteral("FTP_Zip_XXXXXX.tmp"));
     bool textInZip = false;
     if (!prepareZip(zip, zipName, plan.archiveIsZip, textFileReady && plan.textInZip, textInZip))
-        return false;
+        co_return false;
 
     form_->eLocalFile->setText(zip.fileName());
     form_->eRemoteFile->setText(remotePath + zipName);
     form_->TransferMode = platform::FtpClient::Mode::Binary;
     host_.AddFtpLine(QStringLiteral("Sending File -> ") + form_->eRemoteFile->text());
-    if (!UploadFile()) {
-        failedUpload();
-        return false;
+    const bool uploaded = co_await upload();
+    if (!uploaded) {
+        co_await failedUpload();
+        co_return false;
     }
     host_.AddLogLine(QStringLiteral("Uploaded ") + zipName + QStringLiteral(" to ") + site);
     // "Both" sends the text file inside the zip and beside it; one that
     // could not go into the zip goes beside it.
     const bool separately = textFileReady && (!textInZip || plan.textSeparately);
-    return separately ? uploadTextFile(remotePath) : true;
+    if (!separately)
+        co_return true;
+    co_return co_await uploadTextFile(remotePath);
 }
 
-bool TFtpPath::logOn() {
+QCoro::Task<bool> TFtpPath::logOn() {
     FtpFailed = false;
-    const platform::FtpResult result = form_->Button2Click();
+    const platform::FtpResult result = co_await form_->logOn();
     if (!result) {
         LastFtpError = result.message;
         FtpFailed = true;
         host_.AddFtpLine(QStringLiteral("EXCEPTION: ") + result.message);
     }
-    return !FtpFailed;
+    co_return !FtpFailed;
 }
 
 bool TFtpPath::prepareZip(QTemporaryFile& zip, const QString& zipName, bool archiveIsZip, bool addText,
@@ -145,22 +159,23 @@ bool TFtpPath::prepareZip(QTemporaryFile& zip, const QString& zipName, bool arch
     return true;
 }
 
-bool TFtpPath::uploadTextFile(const QString& remotePath) {
+QCoro::Task<bool> TFtpPath::uploadTextFile(QString remotePath) {
     form_->eLocalFile->setText(filesDir() + AddedTextName);
     form_->eRemoteFile->setText(remotePath + AddedTextName);
     host_.AddFtpLine(QStringLiteral("Sending File -> ") + form_->eRemoteFile->text());
     form_->TransferMode = platform::FtpClient::Mode::Ascii;
-    if (!UploadFile()) {
-        failedUpload();
-        return false;
+    const bool uploaded = co_await upload();
+    if (!uploaded) {
+        co_await failedUpload();
+        co_return false;
     }
     host_.AddLogLine(QStringLiteral("Uploaded ") + AddedTextName + QStringLiteral(" to ") + host_.currentSiteName());
-    return true;
+    co_return true;
 }
 
-void TFtpPath::failedUpload() {
+QCoro::Task<> TFtpPath::failedUpload() {
     host_.AddFtpLine(QStringLiteral("ERROR SENDING FILE -> ") + form_->eRemoteFile->text());
-    form_->Button3Click();
+    co_await form_->logOff();
 }
 
 bool TFtpPath::MakeAddedTextFile() {
@@ -187,8 +202,12 @@ bool TFtpPath::MakeAddedTextFile(const AddedTextPlan& text) {
 }
 
 bool TFtpPath::UploadFile() {
+    return platform::blockOn(upload());
+}
+
+QCoro::Task<bool> TFtpPath::upload() {
     FtpFailed = false;
-    const platform::FtpResult result = form_->Button5Click();
+    const platform::FtpResult result = co_await form_->upload();
     if (!result) {
         LastFtpError = result.message;
         FtpFailed = true;
@@ -198,13 +217,17 @@ bool TFtpPath::UploadFile() {
     if (FtpFailed) {
         host_.AddLogLine(host_.currentSiteName() + QStringLiteral(" -> ") + QStringLiteral("FTP error: ") +
                          LastFtpError);
-        return false;
+        co_return false;
     }
-    return true;
+    co_return true;
 }
 
 void TFtpPath::logOff() {
-    form_->Button3Click();
+    platform::blockOn(logOffAsync());
+}
+
+QCoro::Task<> TFtpPath::logOffAsync() {
+    co_await form_->logOff();
 }
 
 void TFtpPath::abort() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "FtpSubmission.h"
 #include "platform/ZipArchiver.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QString>
 
@@ -17,7 +20,7 @@ class FtpClient;
 
 // FTP over TLS when the engine asks for it (FTP_TLS), trusting the CA file
 // of the program's settings beside the system's store.
-void applyFtpSecurity(platform::FtpClient& client, const SiteEngine& engine, const QString& programDir);
+void applyFtpSecurity(platform::FtpClient& client, bool tls, const QString& programDir);
 
 // The FTP upload of one site: one complete attempt per SubmitByFtp (log on,
 // build the archive, upload). The run makes the retries.
@@ -28,8 +31,14 @@ public:
     TFtpPath(const TFtpPath&) = delete;
     TFtpPath& operator=(const TFtpPath&) = delete;
 
+    // What an attempt of the current engine would upload now.
+    FtpSubmission plan();
+    // One attempt with the current engine's plan, waiting in a nested loop.
     bool SubmitByFtp();
+    // One attempt with a plan made earlier for this site, awaited.
+    QCoro::Task<bool> SubmitByFtp(FtpSubmission plan);
     void logOff(); // after the last attempt; errors ignored
+    QCoro::Task<> logOffAsync();
     void abort();  // Skip: abort the transfer in progress, then idle
     void idle();   // Cancel: stop the transfer in progress
 
@@ -40,6 +49,7 @@ public:
     // One upload of the host's local file to its remote file, in the host's
     // transfer mode; false (after its lines) when the client failed.
     bool UploadFile();
+    QCoro::Task<bool> upload();
 
     TftpForm1& form() { return *form_; }
 
@@ -54,16 +64,16 @@ public:
     static const QString TempTextFile; // "FTP_Parse_Temp.tmp"
 
 private:
-    bool logOn();
+    QCoro::Task<bool> logOn();
     QString fieldText(const char* objectName) const;
     QString filesDir() const;
     // The separate upload of the added text file, in ASCII.
-    bool uploadTextFile(const QString& remotePath);
+    QCoro::Task<bool> uploadTextFile(QString remotePath);
     // Builds the zip to send, or copies the zip archive, into the temporary
     // file zip; false when there is none to send afterwards. With addText the
     // added text file goes into it; textInZip tells whether it did.
     bool prepareZip(QTemporaryFile& zip, const QString& zipName, bool archiveIsZip, bool addText, bool& textInZip);
-    void failedUpload();
+    QCoro::Task<> failedUpload();
 
     RunHost& host_;
     std::unique_ptr<TftpForm1> form_;

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 class RunHost;
 class TEngBuild;
 
@@ -41,8 +43,13 @@ public:
     // A script holding this mark is handed to the built-in handler instead of being sent.
     static inline const QString HardcodedMark = QStringLiteral("HARDCODED->FILEMINE");
 
-    bool SubmitByHttp(bool isNew);
-    // Skip and Cancel: the client goes idle; the blocked SubmitByHttp returns.
+    // What the current engine's submission would send now.
+    HttpSubmission plan(bool isNew);
+    // Sends the plan (the current engine's, or one made earlier for this
+    // site) and writes its lines; true when the site took the post.
+    QCoro::Task<bool> SubmitByHttp(bool isNew);
+    QCoro::Task<bool> SubmitByHttp(bool isNew, HttpSubmission plan);
+    // Skip and Cancel: the client goes idle; the awaited SubmitByHttp ends.
     void stop();
 
     // The built-in handler of sites that take no form; none is built in, so
@@ -74,7 +81,6 @@ public:
     static QString HostOf(const QString& url);
 
 private:
-    bool finish(bool result);
     void resetAnswer();
     // The total of an answer whose later blocks had no line of their own.
     void reportLeftOutTransfers();

@@ -11,10 +11,14 @@
 #include "platform/TextHelpers.h"
 #include "reports/TReportsFrm.h"
 #include "selection/SiteSelection.h"
+#include "SiteRun.h"
+#include "model/Settings.h"
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace {
 
@@ -24,6 +28,32 @@ QString exceptionText(const std::exception& error) {
 }
 
 } // namespace
+
+QString serverKey(const QString& address, int defaultPort, bool portWins) {
+    QString rest = address.trimmed();
+    const qsizetype scheme = rest.indexOf(QLatin1String("://"));
+    if (scheme >= 0)
+        rest = rest.mid(scheme + 3);
+    rest = rest.section(QLatin1Char('/'), 0, 0);
+    rest = rest.section(QLatin1Char('@'), -1); // user:password@host
+    QString host = rest;
+    int port = 0;
+    if (rest.startsWith(QLatin1Char('['))) {
+        const qsizetype close = rest.indexOf(QLatin1Char(']'));
+        host = rest.mid(1, close - 1);
+        if (close > 0 && rest.mid(close + 1).startsWith(QLatin1Char(':')))
+            port = rest.mid(close + 2).toInt();
+    } else if (rest.count(QLatin1Char(':')) == 1) {
+        host = rest.section(QLatin1Char(':'), 0, 0);
+        port = rest.section(QLatin1Char(':'), 1).toInt();
+    }
+    host = host.trimmed().toLower();
+    if (host.isEmpty())
+        return {};
+    if (portWins || port <= 0 || port > 65535)
+        port = defaultPort;
+    return host + QLatin1Char(':') + QString::number(port);
+}
 
 TRunDriver::TRunDriver(Workspace& model, SiteGridRows& grid, RunNeighbours& neighbours, RunPaths& paths,
                        RunView& view)
@@ -51,6 +81,9 @@ void TRunDriver::SetRunControls(bool running) {
 }
 
 void TRunDriver::Submit() {
+    // The run waits in a nested loop: a second press must not start another.
+    if (model_.Posting)
+        return;
     try {
         cancelRequested_ = false;
         skipRequested_ = false;
@@ -76,7 +109,8 @@ void TRunDriver::Submit() {
         outcomes_.begin(selection::outcomesPath(model_.GWide.DataDir, model_.appName()));
         neighbours_.wrapLongDescription();
         SitesProcessed = 0;
-        runRows();
+        // The one wait of the run: the sites' coroutines go on in this loop.
+        platform::blockOn(runRows());
     } catch (const std::exception& error) {
         // The error box comes first, so that the page does not look idle
         // while the user has not yet seen why the run stopped.
@@ -172,113 +206,277 @@ bool TRunDriver::loadRowEngine(int row) {
            model_.engineName() == site;
 }
 
-void TRunDriver::runRows() {
-    TReportsFrm& report = reports();
-    const int retries = model_.Settings.FTPRetries;
+// A site in flight.
+struct TRunDriver::Site {
+    std::unique_ptr<SiteRun> host;
+    std::unique_ptr<SitePaths> paths;
+    SiteSteps steps;
+    QStringList servers;
+    QCoro::Task<> task;
+    std::optional<RunLamp> lamp; // the kind of submission under way
+    bool done = false;
+    bool cancelled = false; // it ended the run's way after Cancel
+};
 
-    for (int i = 0; i < grid_.rowCount(); ++i) {
-        currentRow_ = i;
-        bool siteOk = true;
+std::unique_ptr<TRunDriver::Site> TRunDriver::prepareRow(int i) {
+    if (atOnce_ == 1 || inFlight_.empty()) {
         view_.setStatusesIdle();
         view_.allLampsOff();
-        grid_.selectRow(i); // the expander takes the categories of the selected row
-
-        const QString rowName = grid_.cell(i, selection::SiteCol);
-        bool processed = grid_.cell(i, selection::PostCol) != selection::No;
-        if (processed)
-            processed = loadRowEngine(i) && IsEngineCompatible();
-
-        if (processed) {
-            skipRequested_ = false;
-            const QString site = model_.engineName();
-            report.CurrentSite = site;
-            view_.showSite(site);
-            const SiteEngine& engine = model_.GWide.EngBuild->Engine;
-            const bool isNew = grid_.cell(i, selection::SubmitCol) == selection::New;
-            // Until the site is booked, a crash leaves it "Posting": the
-            // next "Post Failed Only" offers it again.
-            outcomes_.set(rowName, selection::Posting);
-            auto bookAndEnd = [&] {
-                if (siteOk)
-                    ++report.SucceededCount;
-                else
-                    ++report.FailedCount;
-                outcomes_.set(rowName, siteOk ? selection::Succeeded : selection::Failed);
-                EndRun(true);
-            };
-
-            if (engine.useFtpUpload && !skipRequested_) {
-                view_.lightOnly(RunLamp::Ftp);
-                report.BeginPage(QStringLiteral("FTP"));
-                view_.clearFtpList();
-                bool uploaded = false;
-                for (int attempt = 0;;) {
-                    if (paths_.SubmitByFtp()) {
-                        uploaded = true;
-                        break;
-                    }
-                    if (++attempt > retries || skipRequested_)
-                        break;
-                }
-                if (!uploaded)
-                    siteOk = false;
-                for (const QString& line : view_.ftpLines())
-                    report.AddPageLine(line);
-                report.EndPage(QStringLiteral("FTP"), rowName);
-                paths_.ftpLogOff();
-            }
-            if (cancelRequested_)
-                return bookAndEnd();
-
-            QString url = isNew ? engine.httpNewScriptUrl : engine.httpUpdateScriptUrl;
-            TrimLeadingSpaces(url);
-            if (engine.useHttpPost && !url.isEmpty() && !skipRequested_) {
-                view_.lightOnly(RunLamp::Http);
-                report.BeginPage(QStringLiteral("HTTP"));
-                if (!paths_.SubmitByHttp(isNew))
-                    siteOk = false;
-                report.EndPage(QStringLiteral("HTTP"), rowName, view_.httpResponse());
-            }
-            if (cancelRequested_)
-                return bookAndEnd();
-
-            QString recipient = isNew ? engine.emailToName : engine.emailToNameUpdate;
-            TrimLeadingSpaces(recipient);
-            if (engine.useEmail && !recipient.isEmpty() && !skipRequested_) {
-                report.BeginPage(QStringLiteral("EMAIL"));
-                view_.lightOnly(RunLamp::Mail);
-                const bool sent = paths_.SubmitByEmail(isNew, i, false);
-                if (!sent)
-                    siteOk = false;
-                else if (model_.GWide.EngBuild->Engine.emailSendCopy)
-                    paths_.SubmitByEmail(isNew, i, true);
-                report.EndPage(QStringLiteral("EMAIL"), rowName);
-            }
-
-            if (siteOk) {
-                ++report.SucceededCount;
-                if (grid_.cell(i, selection::SubmitCol) != selection::Update)
-                    grid_.setCell(i, selection::SubmitCol, selection::Update);
-                grid_.setCell(i, selection::LastPostCol, platform::shortDate(model_.clock().now().date()));
-                // Stored at once: a run that dies later must not leave this
-                // site "New", or the next run would submit it again as new.
-                grid_.SaveSiteSelection();
-            } else {
-                ++report.FailedCount;
-            }
-            outcomes_.set(rowName, siteOk ? selection::Succeeded : selection::Failed);
-            ++SitesProcessed;
-            view_.siteProcessed(SitesProcessed);
-            if (cancelRequested_)
-                return EndRun(true);
-        }
-
-        if (skipRequested_) {
-            view_.AddLogLine(QStringLiteral("SKIPPED -> ") + rowName);
-            skipRequested_ = false;
-        }
     }
-    EndRun(false);
+    grid_.selectRow(i); // the expander takes the categories of the selected row
+
+    const QString rowName = grid_.cell(i, selection::SiteCol);
+    bool processed = grid_.cell(i, selection::PostCol) != selection::No;
+    if (processed)
+        processed = loadRowEngine(i) && IsEngineCompatible();
+    if (!processed) {
+        // A Skip that came while nothing was in flight has nothing to end.
+        if (skipRequested_ && inFlight_.empty())
+            view_.AddLogLine(QStringLiteral("SKIPPED -> ") + rowName);
+        skipRequested_ = false;
+        return nullptr;
+    }
+
+    skipRequested_ = false;
+    const QString site = model_.engineName();
+    const SiteEngine& engine = model_.GWide.EngBuild->Engine;
+    auto entry = std::make_unique<Site>();
+    SiteSteps& steps = entry->steps;
+    steps.isNew = grid_.cell(i, selection::SubmitCol) == selection::New;
+    steps.ftp = engine.useFtpUpload;
+    QString url = steps.isNew ? engine.httpNewScriptUrl : engine.httpUpdateScriptUrl;
+    TrimLeadingSpaces(url);
+    steps.http = engine.useHttpPost && !url.isEmpty();
+    QString recipient = steps.isNew ? engine.emailToName : engine.emailToNameUpdate;
+    TrimLeadingSpaces(recipient);
+    steps.email = engine.useEmail && !recipient.isEmpty();
+    steps.emailCopy = steps.email && engine.emailSendCopy;
+
+    entry->host = std::make_unique<SiteRun>(paths_.sharedHost(), view_, reports(), i, rowName, site, atOnce_ > 1);
+    entry->paths = paths_.pathsFor(*entry->host, steps);
+    entry->servers = entry->paths->servers();
+    return entry;
+}
+
+bool TRunDriver::sharesServer(const Site& site) const {
+    for (const std::unique_ptr<Site>& other : inFlight_)
+        if (!other->done)
+            for (const QString& server : site.servers)
+            if (other->servers.contains(server))
+                return true;
+    return false;
+}
+
+void TRunDriver::start(std::unique_ptr<Site> site) {
+    Site& started = *site;
+    if (inFlight_.empty()) {
+        started.host->goLive();
+        currentRow_ = started.host->row();
+        reports().CurrentSite = started.host->currentSiteName();
+        view_.showSite(started.host->currentSiteName());
+    }
+    inFlight_.push_back(std::move(site));
+    mostInFlight_ = std::max(mostInFlight_, sitesUnderWay());
+    started.task = runSite(started);
+}
+
+QCoro::Task<> TRunDriver::runSite(Site& site) {
+    std::exception_ptr error;
+    try {
+        co_await submitSite(site);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    site.done = true;
+    if (error)
+        stopAfterError(error);
+    site.lamp.reset();
+    showLampsInFlight();
+    siteEnded_.notify();
+}
+
+void TRunDriver::light(Site& site, RunLamp lamp) {
+    site.lamp = lamp;
+    if (atOnce_ == 1)
+        view_.lightOnly(lamp);
+    else
+        showLampsInFlight();
+}
+
+void TRunDriver::showLampsInFlight() {
+    if (atOnce_ == 1)
+        return;
+    bool ftp = false, http = false, mail = false;
+    for (const std::unique_ptr<Site>& site : inFlight_) {
+        ftp |= site->lamp == RunLamp::Ftp;
+        http |= site->lamp == RunLamp::Http;
+        mail |= site->lamp == RunLamp::Mail;
+    }
+    view_.showLamps(ftp, http, mail);
+}
+
+QCoro::Task<> TRunDriver::submitSite(Site& entry) {
+    TReportsFrm& report = reports();
+    SiteRun& site = *entry.host;
+    SitePaths& paths = *entry.paths;
+    const SiteSteps& steps = entry.steps;
+    const QString& rowName = site.rowName();
+    const int row = site.row();
+    const int retries = model_.Settings.FTPRetries;
+    bool siteOk = true;
+
+    // Until the site is booked, a crash leaves it "Posting": the next "Post
+    // Failed Only" offers it again.
+    outcomes_.set(rowName, selection::Posting);
+    auto bookCancelled = [&] {
+        if (siteOk)
+            ++report.SucceededCount;
+        else
+            ++report.FailedCount;
+        outcomes_.set(rowName, siteOk ? selection::Succeeded : selection::Failed);
+        entry.cancelled = true;
+    };
+
+    if (steps.ftp && !site.SkipRequested()) {
+        light(entry, RunLamp::Ftp);
+        site.beginPage(QStringLiteral("FTP"));
+        site.clearFtpList();
+        bool uploaded = false;
+        for (int attempt = 0;;) {
+            const bool attempted = co_await paths.SubmitByFtp();
+            if (attempted) {
+                uploaded = true;
+                break;
+            }
+            if (++attempt > retries || site.SkipRequested())
+                break;
+        }
+        if (!uploaded)
+            siteOk = false;
+        for (const QString& line : site.ftpLines())
+            site.AddPageLine(line);
+        site.endPage(QStringLiteral("FTP"));
+        co_await paths.ftpLogOff();
+    }
+    if (cancelRequested_) {
+        bookCancelled();
+        co_return;
+    }
+
+    if (steps.http && !site.SkipRequested()) {
+        light(entry, RunLamp::Http);
+        site.beginPage(QStringLiteral("HTTP"));
+        const bool posted = co_await paths.SubmitByHttp();
+        if (!posted)
+            siteOk = false;
+        site.endPage(QStringLiteral("HTTP"));
+    }
+    if (cancelRequested_) {
+        bookCancelled();
+        co_return;
+    }
+
+    if (steps.email && !site.SkipRequested()) {
+        site.beginPage(QStringLiteral("EMAIL"));
+        light(entry, RunLamp::Mail);
+        const bool sent = co_await paths.SubmitByEmail(false);
+        if (!sent)
+            siteOk = false;
+        else if (steps.emailCopy)
+            co_await paths.SubmitByEmail(true);
+        site.endPage(QStringLiteral("EMAIL"));
+    }
+
+    if (siteOk) {
+        ++report.SucceededCount;
+        if (grid_.cell(row, selection::SubmitCol) != selection::Update)
+            grid_.setCell(row, selection::SubmitCol, selection::Update);
+        grid_.setCell(row, selection::LastPostCol, platform::shortDate(model_.clock().now().date()));
+        // Stored at once: a run that dies later must not leave this site
+        // "New", or the next run would submit it again as new.
+        grid_.SaveSiteSelection();
+    } else {
+        ++report.FailedCount;
+    }
+    outcomes_.set(rowName, siteOk ? selection::Succeeded : selection::Failed);
+    ++SitesProcessed;
+    view_.siteProcessed(SitesProcessed);
+    if (cancelRequested_) {
+        entry.cancelled = true;
+        co_return;
+    }
+    if (site.SkipRequested())
+        site.AddLogLine(QStringLiteral("SKIPPED -> ") + rowName);
+}
+
+void TRunDriver::retireDone() {
+    while (!inFlight_.empty() && inFlight_.front()->done) {
+        inFlight_.pop_front();
+        if (inFlight_.empty())
+            break;
+        Site& next = *inFlight_.front();
+        currentRow_ = next.host->row();
+        reports().CurrentSite = next.host->currentSiteName();
+        view_.showSite(next.host->currentSiteName());
+        next.host->goLive();
+    }
+}
+
+int TRunDriver::sitesUnderWay() const {
+    return int(std::count_if(inFlight_.begin(), inFlight_.end(), [](const auto& site) { return !site->done; }));
+}
+
+void TRunDriver::stopAfterError(std::exception_ptr error) {
+    if (!siteError_)
+        siteError_ = error;
+    // Whatever else is under way stops as after Cancel.
+    cancelRequested_ = true;
+    for (const std::unique_ptr<Site>& site : inFlight_)
+        if (!site->done)
+            site->paths->stopForCancel();
+}
+
+QCoro::Task<> TRunDriver::runRows() {
+    atOnce_ = std::clamp(model_.Settings.SitesAtOnce, settings_file::MinSitesAtOnce, settings_file::MaxSitesAtOnce);
+    mostInFlight_ = 0;
+    siteError_ = nullptr;
+    inFlight_.clear();
+    std::unique_ptr<Site> waiting; // made, held back by a server in use
+    const int rows = grid_.rowCount();
+    int next = 0;
+
+    for (;;) {
+        try {
+            retireDone();
+            while (!cancelRequested_ && sitesUnderWay() < atOnce_) {
+                if (!waiting) {
+                    if (next >= rows)
+                        break;
+                    waiting = prepareRow(next++);
+                    if (!waiting)
+                        continue;
+                }
+                if (sharesServer(*waiting))
+                    break;
+                start(std::move(waiting));
+                retireDone(); // a site may end without waiting for a server
+            }
+        } catch (...) {
+            waiting.reset();
+            stopAfterError(std::current_exception());
+        }
+        if (inFlight_.empty())
+            break;
+        if (!inFlight_.front()->done)
+            co_await siteEnded_.wait();
+        // The window takes clicks and paints also between sites that end
+        // without waiting for a server.
+        co_await platform::yieldToEventLoop();
+    }
+    currentRow_ = -1;
+    if (siteError_)
+        std::rethrow_exception(std::exchange(siteError_, nullptr));
+    EndRun(cancelRequested_);
 }
 
 void TRunDriver::EndRun(bool) {
@@ -321,7 +519,12 @@ void TRunDriver::AskViewReport() {
 
 void TRunDriver::Skip() {
     skipRequested_ = true;
-    paths_.stopForSkip();
+    for (const std::unique_ptr<Site>& site : inFlight_) {
+        if (site->done)
+            continue;
+        site->host->requestSkip();
+        site->paths->stopForSkip();
+    }
 }
 
 void TRunDriver::Cancel() {
@@ -329,6 +532,8 @@ void TRunDriver::Cancel() {
     dialogs.beep();
     if (dialogs.yesNo(QStringLiteral("Sure you want to cancel all posts?")) != platform::Dialogs::Answer::Yes)
         return;
-    paths_.stopForCancel();
+    for (const std::unique_ptr<Site>& site : inFlight_)
+        if (!site->done)
+            site->paths->stopForCancel();
     cancelRequested_ = true;
 }

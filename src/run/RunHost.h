@@ -32,6 +32,8 @@ public:
     virtual TEngBuild& engines() = 0;   // the current engine (Engine) and ExpandVariables
     virtual TReportsFrm& reports() = 0; // BeginPage / AddPageLine / EndPage are the driver's; paths add lines
 
+    // One line on the report page of the site's path in progress.
+    virtual void AddPageLine(const QString& text);
     virtual void AddLogLine(const QString& text) = 0;
     virtual void AddFtpLine(const QString& text) = 0;
     virtual QStringList ftpLines() const = 0;
@@ -64,3 +66,9 @@ public:
     // Brings the last line of the run log into view.
     virtual void scrollLogToEnd() {}
 };
+
+#include "reports/TReportsFrm.h"
+
+inline void RunHost::AddPageLine(const QString& text) {
+    reports().AddPageLine(text);
+}

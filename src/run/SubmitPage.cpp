@@ -3,6 +3,8 @@
 #include "EmailPath.h"
 #include "FtpPath.h"
 #include "HttpPath.h"
+#include "SiteRun.h"
+#include "model/Settings.h"
 #include "TALed.h"
 #include "TSubmissionVerifyFrm.h"
 #include "engines/EngineFiles.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextEdit>
+#include <QUrl>
 
 #include <exception>
 
@@ -323,32 +326,102 @@ void TSubmitPage::setMailSetup(const QString& server, const QString& address, co
     email_->setMailSetup(server, address, name);
 }
 
-bool TSubmitPage::SubmitByFtp() {
-    return ftp_->SubmitByFtp();
+namespace {
+
+// The paths of one site in flight, each bound to the site's host, with what
+// they send planned when the site starts.
+class PageSitePaths final : public SitePaths {
+public:
+    PageSitePaths(SiteRun& site, const SiteSteps& steps, const MailSetup& mail, QWidget* dialogParent,
+                  QList<SitePaths*>& registry)
+        : steps_(steps),
+          row_(site.row()),
+          http_(site),
+          ftp_(site),
+          email_(site, dialogParent),
+          mail_(mail),
+          registry_(registry) {
+        registry_.append(this);
+        email_.useMailSetup(mail);
+        if (steps.ftp)
+            ftpPlan_ = ftp_.plan();
+        if (steps.http)
+            httpPlan_ = http_.plan(steps.isNew);
+        if (steps.email)
+            mailPlan_ = email_.plan(steps.isNew, site.row(), false);
+        if (steps.emailCopy)
+            copyPlan_ = email_.plan(steps.isNew, site.row(), true);
+    }
+
+    QCoro::Task<bool> SubmitByFtp() override { return ftp_.SubmitByFtp(ftpPlan_); }
+    QCoro::Task<> ftpLogOff() override { return ftp_.logOffAsync(); }
+    QCoro::Task<bool> SubmitByHttp() override { return http_.SubmitByHttp(steps_.isNew, httpPlan_); }
+    QCoro::Task<bool> SubmitByEmail(bool isCopy) override {
+        return email_.SubmitByEmail(steps_.isNew, row_, isCopy, isCopy ? copyPlan_ : mailPlan_);
+    }
+    void stopForSkip() override {
+        ftp_.abort();
+        http_.stop();
+        if (email_.sending())
+            email_.cancel();
+    }
+    void stopForCancel() override {
+        http_.stop();
+        ftp_.idle();
+    }
+    ~PageSitePaths() override { registry_.removeOne(this); }
+
+    THttpPath& http() { return http_; }
+    TFtpPath& ftp() { return ftp_; }
+    TEmailPath& email() { return email_; }
+
+    QStringList servers() const override {
+        QStringList list;
+        if (steps_.ftp)
+            list << serverKey(ftpPlan_.server, 21);
+        if (steps_.http && httpPlan_.ready) {
+            const QUrl url(httpPlan_.url);
+            const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+            list << serverKey(url.host() + QLatin1Char(':') + QString::number(url.port(tls ? 443 : 80)), 80);
+        }
+        if (steps_.email) {
+            const int port = mail_.port > 0 ? mail_.port : settings_file::defaultSmtpPort(mail_.security);
+            list << serverKey(mail_.server, port, mail_.port > 0);
+        }
+        list.removeAll(QString());
+        return list;
+    }
+
+private:
+    SiteSteps steps_;
+    int row_;
+    THttpPath http_;
+    TFtpPath ftp_;
+    TEmailPath email_;
+    MailSetup mail_;
+    FtpSubmission ftpPlan_;
+    HttpSubmission httpPlan_;
+    std::optional<MailSubmission> mailPlan_;
+    std::optional<MailSubmission> copyPlan_;
+    QList<SitePaths*>& registry_;
+};
+
+} // namespace
+
+THttpPath& TSubmitPage::httpPath() {
+    return sites_.isEmpty() ? *http_ : static_cast<PageSitePaths*>(sites_.first())->http();
 }
 
-void TSubmitPage::ftpLogOff() {
-    ftp_->logOff();
+TFtpPath& TSubmitPage::ftpPath() {
+    return sites_.isEmpty() ? *ftp_ : static_cast<PageSitePaths*>(sites_.first())->ftp();
 }
 
-bool TSubmitPage::SubmitByHttp(bool isNew) {
-    return http_->SubmitByHttp(isNew);
+TEmailPath& TSubmitPage::emailPath() {
+    return sites_.isEmpty() ? *email_ : static_cast<PageSitePaths*>(sites_.first())->email();
 }
 
-bool TSubmitPage::SubmitByEmail(bool isNew, int row, bool isCopy) {
-    return email_->SubmitByEmail(isNew, row, isCopy);
-}
-
-void TSubmitPage::stopForSkip() {
-    ftp_->abort();
-    http_->stop();
-    if (email_->sending())
-        email_->cancel();
-}
-
-void TSubmitPage::stopForCancel() {
-    http_->stop();
-    ftp_->idle();
+std::unique_ptr<SitePaths> TSubmitPage::pathsFor(SiteRun& site, const SiteSteps& steps) {
+    return std::make_unique<PageSitePaths>(site, steps, email_->mailSetup(), this, sites_);
 }
 
 // --- RunView and page state
@@ -376,6 +449,14 @@ void TSubmitPage::allLampsOff() {
     for (TALed* l : {ftpled, httpled, mailled}) {
         l->setBlinking(false);
         l->setOn(false);
+    }
+}
+
+void TSubmitPage::showLamps(bool ftp, bool http, bool mail) {
+    const std::pair<TALed*, bool> lamps[] = {{ftpled, ftp}, {httpled, http}, {mailled, mail}};
+    for (const auto& [lamp, lit] : lamps) {
+        lamp->setOn(lit);
+        lamp->setBlinking(lit);
     }
 }
 

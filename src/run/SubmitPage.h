@@ -82,9 +82,11 @@ public:
     int sitesProcessed() const { return driver_->SitesProcessed; }
 
     TRunDriver& driver() { return *driver_; }
-    THttpPath& httpPath() { return *http_; }
-    TFtpPath& ftpPath() { return *ftp_; }
-    TEmailPath& emailPath() { return *email_; }
+    // The paths of the oldest site in flight; between runs the page's own,
+    // which send for the current engine.
+    THttpPath& httpPath();
+    TFtpPath& ftpPath();
+    TEmailPath& emailPath();
 
     // RunHost.
     platform::HttpClient& httpClient() override;
@@ -124,12 +126,8 @@ private:
 
     // RunPaths.
     void setMailSetup(const QString& server, const QString& address, const QString& name) override;
-    bool SubmitByFtp() override;
-    void ftpLogOff() override;
-    bool SubmitByHttp(bool isNew) override;
-    bool SubmitByEmail(bool isNew, int row, bool isCopy) override;
-    void stopForSkip() override;
-    void stopForCancel() override;
+    std::unique_ptr<SitePaths> pathsFor(SiteRun& site, const SiteSteps& steps) override;
+    RunHost& sharedHost() override { return *this; }
 
     // RunView.
     void clearLists() override;
@@ -139,6 +137,7 @@ private:
     void setStatusesIdle() override;
     void lightOnly(RunLamp lamp) override;
     void allLampsOff() override;
+    void showLamps(bool ftp, bool http, bool mail) override;
     void siteProcessed(int processed) override;
     QStringList logLines() const override;
     QStringList httpResponse() const override { return xfer_; }
@@ -152,4 +151,5 @@ private:
     XferModel* xferModel_;
     QStringList xfer_;
     int sitesToPost_ = 0;
+    QList<SitePaths*> sites_; // the paths of the sites in flight, oldest first
 };

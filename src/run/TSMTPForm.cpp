@@ -2,6 +2,7 @@
 
 #include "MailSubmission.h"
 #include "RunHost.h"
+#include "platform/Await.h"
 #include "platform/IniFile.h"
 #include "platform/TextFile.h"
 #include "reports/TReportsFrm.h"
@@ -39,6 +40,10 @@ TSMTPForm::TSMTPForm(RunHost& host, const QString& programDir, QObject* parent) 
 TSMTPForm::~TSMTPForm() = default;
 
 bool TSMTPForm::SendButtonClick() {
+    return platform::blockOn(send());
+}
+
+QCoro::Task<bool> TSMTPForm::send() {
     MailSendFailed = false;
     msSMTP1.setMessage(msMessage1);
 
@@ -47,12 +52,12 @@ bool TSMTPForm::SendButtonClick() {
         TSMTPForm* form;
         ~HideBar() { form->setProgressBarVisible(false); }
     } hide{this};
-    const bool accepted = msSMTP1.send();
-    return accepted && !MailSendFailed;
+    const bool accepted = co_await msSMTP1.sendAsync();
+    co_return accepted && !MailSendFailed;
 }
 
 void TSMTPForm::line(const QString& page, const QString& log) {
-    host_.reports().AddPageLine(page);
+    host_.AddPageLine(page);
     if (!log.isEmpty())
         host_.AddLogLine(log);
 }

@@ -35,6 +35,8 @@ public:
     // Sends msMessage1 as it is; true when the client reported it accepted and no
     // error, rejection or cancel came during the send.
     bool SendButtonClick();
+    // The same, awaited while the event loop goes on.
+    QCoro::Task<bool> send();
 
     // Client events.
     void msSMTP1Open();

@@ -1,6 +1,7 @@
 #include "TftpForm1.h"
 
 #include "RunHost.h"
+#include "platform/Await.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -63,16 +64,28 @@ TftpForm1::~TftpForm1() {
 }
 
 platform::FtpResult TftpForm1::Button2Click() {
-    // The server field may carry a port ("host:2121"); 21 otherwise.
-    return FTP1.logOn(tHost->text(), 21, tUser->text(), tPasswd->text());
+    return platform::blockOn(logOn());
 }
 
 void TftpForm1::Button3Click() {
-    FTP1.logOff();
+    platform::blockOn(logOff());
 }
 
 platform::FtpResult TftpForm1::Button5Click() {
-    return FTP1.upload(eLocalFile->text(), eRemoteFile->text(), TransferMode);
+    return platform::blockOn(upload());
+}
+
+QCoro::Task<platform::FtpResult> TftpForm1::logOn() {
+    // The server field may carry a port ("host:2121"); 21 otherwise.
+    return FTP1.logOnAsync(tHost->text(), 21, tUser->text(), tPasswd->text());
+}
+
+QCoro::Task<> TftpForm1::logOff() {
+    co_await FTP1.logOffAsync();
+}
+
+QCoro::Task<platform::FtpResult> TftpForm1::upload() {
+    return FTP1.uploadAsync(eLocalFile->text(), eRemoteFile->text(), TransferMode);
 }
 
 void TftpForm1::Button6Click() {

@@ -40,6 +40,10 @@ public:
     void Button3Click(); // an error of the log-off is of no interest
     platform::FtpResult Button5Click();
     void Button6Click();
+    // The same three awaited while the event loop goes on.
+    QCoro::Task<platform::FtpResult> logOn();
+    QCoro::Task<> logOff();
+    QCoro::Task<platform::FtpResult> upload();
 
     // Client events.
     void FTP1FirePITrail(int direction, const QString& message);

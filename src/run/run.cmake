@@ -2,6 +2,8 @@ target_sources(postrix_core PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/RunHost.h
     ${CMAKE_CURRENT_LIST_DIR}/RunDriver.h
     ${CMAKE_CURRENT_LIST_DIR}/RunDriver.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SiteRun.h
+    ${CMAKE_CURRENT_LIST_DIR}/SiteRun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HttpPath.h
     ${CMAKE_CURRENT_LIST_DIR}/HttpPath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SubmissionPreview.h

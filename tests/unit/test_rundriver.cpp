@@ -10,12 +10,16 @@
 #include "platform/Clock.h"
 #include "platform/ScriptedDialogs.h"
 #include "reports/TReportsFrm.h"
+#include "platform/HttpClient.h"
 #include "run/RunDriver.h"
+#include "run/RunHost.h"
+#include "run/SiteRun.h"
 #include "selection/SiteSelection.h"
 
 #include <gtest/gtest.h>
 
 #include <QMap>
+#include <QTimer>
 
 #include <functional>
 
@@ -99,28 +103,49 @@ public:
     int ftpFailures = 0;
     std::function<bool()> ftpResult;
     QStringList calls;
+    RunHost* host = nullptr;
 
     void setMailSetup(const QString& server, const QString&, const QString&) override {
         calls << s("mail setup ") + server;
     }
-    bool SubmitByFtp() override {
-        calls << s("ftp");
-        if (ftpResult)
-            return ftpResult();
-        return ftpFailures-- <= 0;
+    std::unique_ptr<SitePaths> pathsFor(SiteRun&, const SiteSteps& steps) override;
+    RunHost& sharedHost() override { return *host; }
+};
+
+class OneSite final : public SitePaths {
+public:
+    OneSite(Paths& paths, bool isNew) : paths_(paths), isNew_(isNew) {}
+
+    QCoro::Task<bool> SubmitByFtp() override {
+        paths_.calls << s("ftp");
+        if (paths_.ftpResult)
+            co_return paths_.ftpResult();
+        co_return paths_.ftpFailures-- <= 0;
     }
-    void ftpLogOff() override { calls << s("ftp log off"); }
-    bool SubmitByHttp(bool isNew) override {
-        calls << (isNew ? s("http new") : s("http update"));
-        return true;
+    QCoro::Task<> ftpLogOff() override {
+        paths_.calls << s("ftp log off");
+        co_return;
     }
-    bool SubmitByEmail(bool, int, bool) override {
-        calls << s("email");
-        return true;
+    QCoro::Task<bool> SubmitByHttp() override {
+        paths_.calls << (isNew_ ? s("http new") : s("http update"));
+        co_return true;
+    }
+    QCoro::Task<bool> SubmitByEmail(bool) override {
+        paths_.calls << s("email");
+        co_return true;
     }
     void stopForSkip() override {}
     void stopForCancel() override {}
+    QStringList servers() const override { return {}; }
+
+private:
+    Paths& paths_;
+    bool isNew_;
 };
+
+std::unique_ptr<SitePaths> Paths::pathsFor(SiteRun&, const SiteSteps& steps) {
+    return std::make_unique<OneSite>(*this, steps.isNew);
+}
 
 class View final : public RunView {
 public:
@@ -142,6 +167,47 @@ public:
     QStringList httpResponse() const override { return {}; }
 };
 
+// What the run's sites take from the page: here the model's folders and
+// fields, and the view's log.
+class Host final : public RunHost {
+public:
+    Host(Workspace& model, Fields& fields, View& view, TRunDriver& driver)
+        : model_(model), fields_(fields), view_(view), driver_(driver) {}
+
+    platform::HttpClient& httpClient() override { return http_; }
+    QTimer& httpTimer() override { return timer_; }
+    platform::Dialogs& dialogs() override { return model_.dialogs(); }
+    platform::Clock& clock() override { return model_.clock(); }
+    QString programDir() const override { return model_.programDir(); }
+    QString filesDir() const override { return model_.GWide.FilesDir; }
+    QString fieldText(const QString& objectName) const override { return fields_.controls.value(objectName); }
+    TEngBuild& engines() override { return *model_.GWide.EngBuild; }
+    TReportsFrm& reports() override { return driver_.reports(); }
+    void AddLogLine(const QString& text) override { view_.AddLogLine(text); }
+    void AddFtpLine(const QString&) override {}
+    QStringList ftpLines() const override { return {}; }
+    bool SkipRequested() const override { return driver_.SkipRequested(); }
+    bool CancelRequested() const override { return driver_.CancelRequested(); }
+    QString currentSiteName() const override { return model_.engineName(); }
+    int CurrentRow() const override { return driver_.CurrentRow(); }
+    QString rowSite(int) const override { return {}; }
+    void setHttpStatus(const QString&) override {}
+    void setMailStatus(const QString&) override {}
+    void setFtpStatus(const QString&) override {}
+    void setHttpBytes(const QString&) override {}
+    void setMailProgress(int) override {}
+    QStringList& xfer() override { return xfer_; }
+
+private:
+    Workspace& model_;
+    Fields& fields_;
+    View& view_;
+    TRunDriver& driver_;
+    platform::HttpClient http_;
+    QTimer timer_;
+    QStringList xfer_;
+};
+
 class RunDriverTest : public ::testing::Test {
 protected:
     TempProgramDir dir;
@@ -154,8 +220,10 @@ protected:
     Paths paths;
     View view;
     TRunDriver driver{model, grid, neighbours, paths, view};
+    Host host{model, fields, view, driver};
 
     void SetUp() override {
+        paths.host = &host;
         model.setExpanderSource(&fields);
         ASSERT_TRUE(model.Initialize());
         model.Settings.SMTP = s("mail.example");
