@@ -334,46 +334,47 @@ class PageSitePaths final : public SitePaths {
 public:
     PageSitePaths(SiteRun& site, const SiteSteps& steps, const MailSetup& mail, QWidget* dialogParent,
                   QList<SitePaths*>& registry)
-        : steps_(steps),
-          row_(site.row()),
-          http_(site),
-          ftp_(site),
-          email_(site, dialogParent),
-          mail_(mail),
-          registry_(registry) {
+        : steps_(steps), row_(site.row()), http_(site), mail_(mail), registry_(registry) {
         registry_.append(this);
-        email_.useMailSetup(mail);
-        if (steps.ftp)
-            ftpPlan_ = ftp_.plan();
+        // Only the paths the site uses are made: the FTP one brings a window.
+        if (steps.ftp) {
+            ftp_ = std::make_unique<TFtpPath>(site);
+            ftpPlan_ = ftp_->plan();
+        }
         if (steps.http)
             httpPlan_ = http_.plan(steps.isNew);
-        if (steps.email)
-            mailPlan_ = email_.plan(steps.isNew, site.row(), false);
+        if (steps.email) {
+            email_ = std::make_unique<TEmailPath>(site, dialogParent);
+            email_->useMailSetup(mail);
+            mailPlan_ = email_->plan(steps.isNew, site.row(), false);
+        }
         if (steps.emailCopy)
-            copyPlan_ = email_.plan(steps.isNew, site.row(), true);
+            copyPlan_ = email_->plan(steps.isNew, site.row(), true);
     }
 
-    QCoro::Task<bool> SubmitByFtp() override { return ftp_.SubmitByFtp(ftpPlan_); }
-    QCoro::Task<> ftpLogOff() override { return ftp_.logOffAsync(); }
+    QCoro::Task<bool> SubmitByFtp() override { return ftp_->SubmitByFtp(ftpPlan_); }
+    QCoro::Task<> ftpLogOff() override { return ftp_->logOffAsync(); }
     QCoro::Task<bool> SubmitByHttp() override { return http_.SubmitByHttp(steps_.isNew, httpPlan_); }
     QCoro::Task<bool> SubmitByEmail(bool isCopy) override {
-        return email_.SubmitByEmail(steps_.isNew, row_, isCopy, isCopy ? copyPlan_ : mailPlan_);
+        return email_->SubmitByEmail(steps_.isNew, row_, isCopy, isCopy ? copyPlan_ : mailPlan_);
     }
     void stopForSkip() override {
-        ftp_.abort();
+        if (ftp_)
+            ftp_->abort();
         http_.stop();
-        if (email_.sending())
-            email_.cancel();
+        if (email_ && email_->sending())
+            email_->cancel();
     }
     void stopForCancel() override {
         http_.stop();
-        ftp_.idle();
+        if (ftp_)
+            ftp_->idle();
     }
     ~PageSitePaths() override { registry_.removeOne(this); }
 
     THttpPath& http() { return http_; }
-    TFtpPath& ftp() { return ftp_; }
-    TEmailPath& email() { return email_; }
+    TFtpPath* ftp() { return ftp_.get(); }
+    TEmailPath* email() { return email_.get(); }
 
     QStringList servers() const override {
         QStringList list;
@@ -396,8 +397,8 @@ private:
     SiteSteps steps_;
     int row_;
     THttpPath http_;
-    TFtpPath ftp_;
-    TEmailPath email_;
+    std::unique_ptr<TFtpPath> ftp_;
+    std::unique_ptr<TEmailPath> email_;
     MailSetup mail_;
     FtpSubmission ftpPlan_;
     HttpSubmission httpPlan_;
@@ -413,11 +414,13 @@ THttpPath& TSubmitPage::httpPath() {
 }
 
 TFtpPath& TSubmitPage::ftpPath() {
-    return sites_.isEmpty() ? *ftp_ : static_cast<PageSitePaths*>(sites_.first())->ftp();
+    TFtpPath* path = sites_.isEmpty() ? nullptr : static_cast<PageSitePaths*>(sites_.first())->ftp();
+    return path ? *path : *ftp_;
 }
 
 TEmailPath& TSubmitPage::emailPath() {
-    return sites_.isEmpty() ? *email_ : static_cast<PageSitePaths*>(sites_.first())->email();
+    TEmailPath* path = sites_.isEmpty() ? nullptr : static_cast<PageSitePaths*>(sites_.first())->email();
+    return path ? *path : *email_;
 }
 
 std::unique_ptr<SitePaths> TSubmitPage::pathsFor(SiteRun& site, const SiteSteps& steps) {

@@ -8,9 +8,9 @@
 // How each site of an application's last run ended, kept in
 // "data/" + application + "_SITES.run" beside its site selection: one line a
 // site, "site±outcome", Windows-1252 with CR LF like the selection file. The
-// run writes the file as each site starts and as it is booked (atomic
-// replacement), so after a crash the site that was in flight still says
-// "Posting".
+// run writes the file as each site starts and as it is booked (the whole
+// text in one write, synced with the run's reports when the run ends), so
+// after a crash the site that was in flight still says "Posting".
 namespace selection {
 
 inline const QString Posting = QStringLiteral("Posting");
@@ -21,6 +21,11 @@ QString outcomesPath(const QString& dataDir, const QString& app);
 
 class RunOutcomes final {
 public:
+    RunOutcomes() = default;
+    ~RunOutcomes();
+    RunOutcomes(const RunOutcomes&) = delete;
+    RunOutcomes& operator=(const RunOutcomes&) = delete;
+
     // A new run: the file is emptied.
     void begin(const QString& path);
     // The site's outcome so far; the file is written at once. Throws
@@ -28,6 +33,9 @@ public:
     void set(const QString& site, const QString& outcome);
 
 private:
+    void close();
+
+    int fd_ = -1;
     QString path_;
     QList<QPair<QString, QString>> lines_;
 };

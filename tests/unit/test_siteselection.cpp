@@ -1,6 +1,7 @@
 // The site selection without a window: the Type cell, the merge of the saved
 // selection into the rows, the compatibility rule, the selection file's bytes
 // and the tally of the sites to post.
+#include "platform/FileError.h"
 #include "selection/RunOutcomes.h"
 #include "selection/SiteSelection.h"
 
@@ -260,7 +261,21 @@ TEST(RunOutcomes, FailedAndInFlightSitesAreTheOnesToPostAgain) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("Alpha\xb1Succeeded\r\nBeta\xb1" "Failed\r\nCaf\xe9\xb1Posting\r\n"));
     EXPECT_EQ(selection::failedSites(path), (QStringList{QStringLiteral("Beta"), QStringLiteral("Caf\u00e9")}));
+    // A shorter text leaves no tail of the longer one before it.
+    outcomes.set(QStringLiteral("Alpha"), selection::Failed);
+    file.seek(0);
+    EXPECT_EQ(file.readAll(), QByteArray("Alpha\xb1" "Failed\r\nBeta\xb1" "Failed\r\nCaf\xe9\xb1Posting\r\n"));
 
     outcomes.begin(path);
     EXPECT_TRUE(selection::failedSites(path).isEmpty()) << "a new run starts an empty file";
+
+    // A folder where the file should be.
+    const QString folder = dir.filePath(QStringLiteral("Folder_SITES.run"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    try {
+        outcomes.begin(folder);
+        ADD_FAILURE() << "no error";
+    } catch (const platform::FileError& error) {
+        EXPECT_EQ(error.message(), QStringLiteral("Cannot create file ") + folder);
+    }
 }
