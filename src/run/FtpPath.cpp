@@ -81,6 +81,16 @@ QCoro::Task<bool> TFtpPath::SubmitByFtp(FtpSubmission plan) {
 
     const QString& remotePath = plan.remoteFolder;
     const bool textFileReady = MakeAddedTextFile(plan.text);
+    // Sent from a copy of its own: another site in flight may write a text
+    // file of the same name into the files folder before this one is sent.
+    QTemporaryFile textCopy(filesDir() + QStringLiteral("FTP_Text_XXXXXX.tmp"));
+    if (textFileReady) {
+        if (!textCopy.open())
+            co_return false;
+        textCopy.close();
+        if (!files::copyFile(filesDir() + AddedTextName, textCopy.fileName()))
+            co_return false;
+    }
 
     if (!plan.sendsZip) {
         form_->eLocalFile->setText(localPath);
@@ -95,7 +105,7 @@ QCoro::Task<bool> TFtpPath::SubmitByFtp(FtpSubmission plan) {
         host_.AddLogLine(QStringLiteral("Uploaded ") + form_->eRemoteFile->text() + QStringLiteral(" to ") + site);
         if (!textFileReady)
             co_return true;
-        co_return co_await uploadTextFile(remotePath);
+        co_return co_await uploadTextFile(textCopy.fileName(), remotePath);
     }
 
     const QString& zipName = plan.uploadName;
@@ -121,7 +131,7 @@ QCoro::Task<bool> TFtpPath::SubmitByFtp(FtpSubmission plan) {
     const bool separately = textFileReady && (!textInZip || plan.textSeparately);
     if (!separately)
         co_return true;
-    co_return co_await uploadTextFile(remotePath);
+    co_return co_await uploadTextFile(textCopy.fileName(), remotePath);
 }
 
 QCoro::Task<bool> TFtpPath::logOn() {
@@ -159,8 +169,8 @@ bool TFtpPath::prepareZip(QTemporaryFile& zip, const QString& zipName, bool arch
     return true;
 }
 
-QCoro::Task<bool> TFtpPath::uploadTextFile(QString remotePath) {
-    form_->eLocalFile->setText(filesDir() + AddedTextName);
+QCoro::Task<bool> TFtpPath::uploadTextFile(QString localPath, QString remotePath) {
+    form_->eLocalFile->setText(localPath);
     form_->eRemoteFile->setText(remotePath + AddedTextName);
     host_.AddFtpLine(QStringLiteral("Sending File -> ") + form_->eRemoteFile->text());
     form_->TransferMode = platform::FtpClient::Mode::Ascii;

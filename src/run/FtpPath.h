@@ -68,7 +68,7 @@ private:
     QString fieldText(const char* objectName) const;
     QString filesDir() const;
     // The separate upload of the added text file, in ASCII.
-    QCoro::Task<bool> uploadTextFile(QString remotePath);
+    QCoro::Task<bool> uploadTextFile(QString localPath, QString remotePath);
     // Builds the zip to send, or copies the zip archive, into the temporary
     // file zip; false when there is none to send afterwards. With addText the
     // added text file goes into it; textInZip tells whether it did.

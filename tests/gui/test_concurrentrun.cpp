@@ -98,12 +98,13 @@ protected:
         }
     }
     QString httpLog(int server) const { return logs.filePath(s("http%1.log").arg(server)); }
-    void startFtp() {
-        ASSERT_TRUE(QDir(ftpRoot.path()).mkpath(s("incoming")));
-        ASSERT_TRUE(ftp.start(s("ftp_server.py"), {ftpRoot.path(), FtpUser, FtpPassword, s("--throttle-ms"), s("5"),
-                                                  s("--record"), logs.filePath(s("uploads.jsonl"))}))
-            << ftp.error().toStdString();
+    void startFtp(ServerProcess& server, const QTemporaryDir& root, const QString& throttleMs = s("5")) {
+        ASSERT_TRUE(QDir(root.path()).mkpath(s("incoming")));
+        ASSERT_TRUE(server.start(s("ftp_server.py"), {root.path(), FtpUser, FtpPassword, s("--throttle-ms"), throttleMs,
+                                                     s("--record"), logs.filePath(s("uploads.jsonl"))}))
+            << server.error().toStdString();
     }
+    void startFtp() { startFtp(ftp, ftpRoot); }
     void startSmtp() {
         ASSERT_TRUE(smtp.start(s("smtp_server.py"), {mailStore.path()})) << smtp.error().toStdString();
     }
@@ -133,13 +134,16 @@ protected:
         engine(name, s("USE_HTTP_POST=1\r\nHTTP_NEW_SCRIPT_URL=http://127.0.0.1:%1%2\r\n").arg(port).arg(route),
                s("app=%APPNAME%&v=%APPVERSION%&site=") + name);
     }
-    void ftpSite(const QString& name) {
+    void ftpSite(const QString& name, const ServerProcess& server, const QString& more = {},
+                 const QString& script = {}) {
         engine(name,
-               s("USE_FTP_UPLOAD=1\r\nFTP_SERVER=127.0.0.1:%1\r\nLOGIN_NAME=%2\r\nLOGIN_PASSWORD=%3\r\n"
-                 "REMOTE_PATH=incoming/\r\n")
-                   .arg(ftp.port())
-                   .arg(FtpUser, FtpPassword));
+               more + s("USE_FTP_UPLOAD=1\r\nFTP_SERVER=127.0.0.1:%1\r\nLOGIN_NAME=%2\r\nLOGIN_PASSWORD=%3\r\n"
+                        "REMOTE_PATH=incoming/\r\n")
+                          .arg(server.port())
+                          .arg(FtpUser, FtpPassword),
+               script, " FTP_NEW.scp");
     }
+    void ftpSite(const QString& name) { ftpSite(name, ftp); }
     void mailSite(const QString& name, const QString& to) {
         engine(name, s("USE_EMAIL=1\r\nEMAIL_TONAME=") + to + s("\r\nEMAIL_SUBJECT=%APPNAME% for ") + name + s("\r\n"),
                s("Name: %APPNAME%\r\nSite: ") + name + s("\r\n"), " EMAIL_NEW.scp");
@@ -237,9 +241,11 @@ protected:
 
     QTemporaryDir logs;
     QTemporaryDir ftpRoot;
+    QTemporaryDir ftpRoot2;
     QTemporaryDir mailStore;
     std::vector<std::unique_ptr<ServerProcess>> http;
     ServerProcess ftp;
+    ServerProcess ftp2;
     ServerProcess smtp;
 };
 
@@ -318,6 +324,31 @@ TEST_F(ConcurrentRunTest, FourAtOnceSendWhatOneAtATimeSendsAndReadTheSame) {
     EXPECT_EQ(overlaps(messages()), QStringList());
     EXPECT_TRUE(anyOverlap(visits[0], visits[1]) || anyOverlap(visits[1], visits[2]) ||
                 anyOverlap(visits[0], visits[2]));
+}
+
+// Two sites in flight whose added text files have one name: each server gets
+// its own site's text, though both are written into the files folder.
+TEST_F(ConcurrentRunTest, TextFilesOfOneNameKeepTheirOwnSitesText) {
+    // A bigger archive, slowly received: the second site writes its text
+    // file while the first one's archive is still being sent.
+    dir.write(s("archive/phototidy.exe"), QByteArray(400000, 'x'));
+    startFtp(ftp, ftpRoot, s("20"));
+    startFtp(ftp2, ftpRoot2, s("20"));
+    const QString text = s("FTP_FILENAME=%APPNAME%.TXT\r\n");
+    ftpSite(s("Files One"), ftp, text, s("Text of %APPNAME% for one\r\n"));
+    ftpSite(s("Files Two"), ftp2, text, s("Text of %APPNAME% for two\r\n"));
+    writeSettings(2);
+    open();
+    submit();
+
+    EXPECT_EQ(page()->driver().mostInFlight(), 2);
+    EXPECT_EQ(page()->reports().SucceededCount, 2);
+    const auto sent = [](const QTemporaryDir& root) {
+        QFile file(root.filePath(s("incoming/PhotoTidy.TXT")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+    };
+    EXPECT_EQ(sent(ftpRoot), QByteArray("Text of PhotoTidy for one\r\n"));
+    EXPECT_EQ(sent(ftpRoot2), QByteArray("Text of PhotoTidy for two\r\n"));
 }
 
 // Skip ends every site in flight, each with its own lines, and the run goes
