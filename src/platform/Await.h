@@ -18,8 +18,7 @@ namespace platform {
 // dialog's request, a test): a nested event loop runs until the task is done.
 // Its result comes back, and so does an exception it threw (QCoro's own
 // waitFor would lose it and never return).
-template <typename T>
-T blockOn(QCoro::Task<T> task) {
+template <typename T> T blockOn(QCoro::Task<T> task) {
     QEventLoop loop;
     bool done = false;
     std::exception_ptr error;

@@ -259,11 +259,13 @@ std::unique_ptr<TRunDriver::Site> TRunDriver::prepareRow(int i) {
 }
 
 bool TRunDriver::sharesServer(const Site& site) const {
-    for (const std::unique_ptr<Site>& other : inFlight_)
-        if (!other->done)
-            for (const QString& server : site.servers)
+    for (const std::unique_ptr<Site>& other : inFlight_) {
+        if (other->done)
+            continue;
+        for (const QString& server : site.servers)
             if (other->servers.contains(server))
                 return true;
+    }
     return false;
 }
 

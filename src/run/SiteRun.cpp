@@ -12,15 +12,8 @@ const QString Idle = QStringLiteral("Idle");
 
 SiteRun::SiteRun(RunHost& shared, RunView& view, TReportsFrm& report, int row, QString rowName, QString site,
                  bool ownClient)
-    : shared_(shared),
-      view_(view),
-      report_(report),
-      row_(row),
-      rowName_(std::move(rowName)),
-      site_(std::move(site)),
-      httpStatus_(Idle),
-      mailStatus_(Idle),
-      ftpStatus_(Idle) {
+    : shared_(shared), view_(view), report_(report), row_(row), rowName_(std::move(rowName)), site_(std::move(site)),
+      httpStatus_(Idle), mailStatus_(Idle), ftpStatus_(Idle) {
     if (!ownClient)
         return;
     http_ = std::make_unique<platform::HttpClient>();
@@ -65,9 +58,10 @@ void SiteRun::beginPage(const QString& path) {
 }
 
 void SiteRun::endPage(const QString& path) {
-    show([this, path, lines = std::exchange(page_, {}), answer = path == QLatin1String("HTTP") ? xfer_ : QStringList()] {
-        report_.writePage(path, rowName_, lines, answer);
-    });
+    show(
+        [this, path, lines = std::exchange(page_, {}), answer = path == QLatin1String("HTTP") ? xfer_ : QStringList()] {
+            report_.writePage(path, rowName_, lines, answer);
+        });
 }
 
 void SiteRun::clearFtpList() {

@@ -101,13 +101,11 @@ protected:
     void startFtp(ServerProcess& server, const QTemporaryDir& root, const QString& throttleMs = s("5")) {
         ASSERT_TRUE(QDir(root.path()).mkpath(s("incoming")));
         ASSERT_TRUE(server.start(s("ftp_server.py"), {root.path(), FtpUser, FtpPassword, s("--throttle-ms"), throttleMs,
-                                                     s("--record"), logs.filePath(s("uploads.jsonl"))}))
+                                                      s("--record"), logs.filePath(s("uploads.jsonl"))}))
             << server.error().toStdString();
     }
     void startFtp() { startFtp(ftp, ftpRoot); }
-    void startSmtp() {
-        ASSERT_TRUE(smtp.start(s("smtp_server.py"), {mailStore.path()})) << smtp.error().toStdString();
-    }
+    void startSmtp() { ASSERT_TRUE(smtp.start(s("smtp_server.py"), {mailStore.path()})) << smtp.error().toStdString(); }
 
     void writeSettings(int atOnce) {
         const int smtpPort = smtp.port() ? smtp.port() : 1;
@@ -190,9 +188,10 @@ protected:
                 continue;
             const QJsonObject m = QJsonDocument::fromJson(file.readAll()).object();
             QFile body(store.filePath(name.chopped(5) + s(".eml")));
-            const QString subject = body.open(QIODevice::ReadOnly)
-                                        ? QString::fromLatin1(body.readAll()).section(s("Subject: "), 1).section(u'\r', 0, 0)
-                                        : QString();
+            const QString subject =
+                body.open(QIODevice::ReadOnly)
+                    ? QString::fromLatin1(body.readAll()).section(s("Subject: "), 1).section(u'\r', 0, 0)
+                    : QString();
             visits << Visit{subject, m[u"start"].toDouble(), m[u"end"].toDouble()};
         }
         return visits;
