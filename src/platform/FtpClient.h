@@ -3,11 +3,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
-
-#include <qcoro/qcorotask.h>
 #include <QString>
 
 #include <curl/curl.h>
+
+#include <qcoro/qcorotask.h>
 
 namespace platform {
 

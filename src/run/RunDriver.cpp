@@ -1,8 +1,10 @@
 #include "RunDriver.h"
 
+#include "SiteRun.h"
 #include "engines/EngineFiles.h"
 #include "engines/ExpanderSource.h"
 #include "model/PageLinks.h"
+#include "model/Settings.h"
 #include "model/Workspace.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
@@ -11,8 +13,6 @@
 #include "platform/TextHelpers.h"
 #include "reports/TReportsFrm.h"
 #include "selection/SiteSelection.h"
-#include "SiteRun.h"
-#include "model/Settings.h"
 
 #include <QFileInfo>
 
@@ -271,12 +271,8 @@ bool TRunDriver::sharesServer(const Site& site) const {
 
 void TRunDriver::start(std::unique_ptr<Site> site) {
     Site& started = *site;
-    if (inFlight_.empty()) {
-        started.host->goLive();
-        currentRow_ = started.host->row();
-        reports().CurrentSite = started.host->currentSiteName();
-        view_.showSite(started.host->currentSiteName());
-    }
+    if (inFlight_.empty())
+        showAsOldest(started);
     inFlight_.push_back(std::move(site));
     mostInFlight_ = std::max(mostInFlight_, sitesUnderWay());
     started.task = runSite(started);
@@ -416,12 +412,15 @@ void TRunDriver::retireDone() {
         inFlight_.pop_front();
         if (inFlight_.empty())
             break;
-        Site& next = *inFlight_.front();
-        currentRow_ = next.host->row();
-        reports().CurrentSite = next.host->currentSiteName();
-        view_.showSite(next.host->currentSiteName());
-        next.host->goLive();
+        showAsOldest(*inFlight_.front());
     }
+}
+
+void TRunDriver::showAsOldest(Site& site) {
+    currentRow_ = site.host->row();
+    reports().CurrentSite = site.host->currentSiteName();
+    view_.showSite(site.host->currentSiteName());
+    site.host->goLive();
 }
 
 int TRunDriver::sitesUnderWay() const {

@@ -151,6 +151,8 @@ private:
     void showLampsInFlight();
     // The oldest sites that are done leave; the next one goes live.
     void retireDone();
+    // The page shows the site, and what it held back.
+    void showAsOldest(Site& site);
     // Makes the row's engine the current one, found by the row's site name.
     bool loadRowEngine(int row);
     void EndRun(bool cancelled);

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "reports/TReportsFrm.h"
+
 #include <QString>
 #include <QStringList>
 
 class QTimer;
 class TEngBuild;
-class TReportsFrm;
 
 namespace platform {
 class Clock;
@@ -33,7 +34,7 @@ public:
     virtual TReportsFrm& reports() = 0; // BeginPage / AddPageLine / EndPage are the driver's; paths add lines
 
     // One line on the report page of the site's path in progress.
-    virtual void AddPageLine(const QString& text);
+    virtual void AddPageLine(const QString& text) { reports().AddPageLine(text); }
     virtual void AddLogLine(const QString& text) = 0;
     virtual void AddFtpLine(const QString& text) = 0;
     virtual QStringList ftpLines() const = 0;
@@ -67,8 +68,3 @@ public:
     virtual void scrollLogToEnd() {}
 };
 
-#include "reports/TReportsFrm.h"
-
-inline void RunHost::AddPageLine(const QString& text) {
-    reports().AddPageLine(text);
-}
